@@ -1,0 +1,26 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/doc_commands.h"
+#include "cli/id_commands.h"
+#include "cli/text_commands.h"
+#include "runtime/errors.h"
+
+int main(int argc, char** argv) {
+  using namespace zorv::cli;
+  const Command root{
+      .name = "zorvctl",
+      .summary = "Zorvapp's command line: scripting, backups and headless checks.",
+      .children = {docCommands(), idCommands(), textCommands(), timeCommands()},
+  };
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  Io io{std::cin, std::cout, std::cerr};
+  try {
+    return dispatch(root, args, io);
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "structured/config_map_item.h"
+
+namespace zorv {
+
+// The book fields of a flow, in the order flows keep and forms show them.
+const std::vector<ConfigMapItem>& epubFields();
+
+}  // namespace zorv

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Calls the real zorvctl binary with a table of inputs and checks output and exit codes.
+set -u
+ctl=$1
+failures=0
+cases=0
+
+# check NAME EXPECTED_EXIT STDOUT_PATTERN STDERR_PATTERN STDIN ARGS...
+# Patterns are extended regular expressions matched against the whole output ("" = anything).
+check() {
+  local name=$1 want_exit=$2 out_pattern=$3 err_pattern=$4 input=$5
+  shift 5
+  local out err code
+  out=$(printf '%s' "$input" | "$ctl" "$@" 2>/tmp/zorvctl_test_err.$$)
+  code=$?
+  err=$(cat /tmp/zorvctl_test_err.$$)
+  rm -f /tmp/zorvctl_test_err.$$
+  cases=$((cases + 1))
+  local problem=""
+  [ "$code" -eq "$want_exit" ] || problem="exit $code, expected $want_exit"
+  if [ -n "$out_pattern" ] && ! [[ "$out" =~ ^${out_pattern}$ ]]; then
+    problem="$problem; stdout '$out' does not match '$out_pattern'"
+  fi
+  if [ -n "$err_pattern" ] && ! [[ "$err" =~ ^${err_pattern}$ ]]; then
+    problem="$problem; stderr '$err' does not match '$err_pattern'"
+  fi
+  if [ -n "$problem" ]; then
+    echo "FAIL $name: $problem"
+    failures=$((failures + 1))
+  fi
+}
+
+empty_drop='\{"id":"","area":"area","title":"","createdAt":"","updatedAt":"","deletedAt":null,"tags":\[\],"options":\{"readonly":false,"blur":false,"hideTitle":false\},"occurredOn":null,"label":null,"body":\[\{"insert":"\\n"\}\],"flows":\{\},"type":"text","readIn":\[\]\}'
+
+# help on every level; bad usage
+check "help" 0 'Usage: zorvctl COMMAND.*' "" "" --help
+check "doc help" 0 'Usage: zorvctl doc COMMAND.*' "" "" doc --help
+check "doc read help" 0 'Usage: zorvctl doc read COMMAND.*' "" "" doc read --help
+check "leaf help" 0 'Usage: zorvctl text count.*' "" "" text count --help
+check "no command" 2 "" 'Usage: zorvctl COMMAND.*' ""
+check "unknown command" 2 "" "unknown command 'frob'.*" "" frob
+check "missing argument" 2 "" 'usage: zorvctl id at TEXT' "" id at
+check "extra argument" 2 "" 'usage: zorvctl text area' "x" text area extra
+
+# records
+check "empty drop" 0 "$empty_drop" "" '{}' doc read drop
+check "drop normalised" 0 '.*"tags":\["alpha","big_idea"\].*"type":"list","readIn":\["a","5"\]\}' "" \
+  '{"tags":[" Big  Idea ","big_idea","Alpha"],"type":"list","readIn":["a",null,"",5]}' doc read drop
+check "drop unknown type" 0 '.*"type":"text".*' "" '{"type":"note"}' doc read drop
+check "drop type error" 2 "" 'type error.*' '{"title":5}' doc read drop
+check "drop body element" 2 "" 'type error.*' '{"body":[1]}' doc read drop
+check "not an object" 2 "" 'type error.*' '[1,2]' doc read drop
+check "invalid json" 2 "" 'invalid JSON.*' '{"title":' doc read drop
+check "too deep" 2 "" 'invalid JSON.*' "$(printf '%.0s[' {1..5000})" doc read drop
+check "flow body" 0 '.*"body":\{"title":"T","language":"ru","navigationInSpine":"true"\}\}' "" \
+  '{"body":{"title":"T","extra":"x","language":"ru","navigationInSpine":true}}' doc read flow
+check "flow options error" 2 "" 'type error.*' '{"options":{"blur":"yes"}}' doc read flow
+check "deleted" 0 '\{"id":"a","deletedAt":"null","modified":null\}' "" '{"id":"a"}' doc read deleted
+check "deleted modified error" 2 "" 'type error.*' '{"modified":1}' doc read deleted
+
+# identifiers and timestamps
+check "id new" 0 '[0-9A-Za-z]{9}-[0-9A-Za-z]{18}' "" "" id new
+check "id at" 0 '7yKBnZQW0-[0-9A-Za-z]{18}' "" "" id at "2025-03-01 10:20:30.123456Z"
+check "id at iso" 0 '7yKBnZQW0-[0-9A-Za-z]{18}' "" "" id at "2025-03-01T12:20:30.123456+02:00"
+check "id at bad" 2 "" "not a timestamp.*" "" id at "yesterday"
+check "time parse offset" 0 '2025-03-01 08:20:30\.000Z' "" "" time parse "2025-03-01T10:20:30+02:00"
+check "time parse date" 0 '2025-03-01 00:00:00\.000Z' "" "" time parse "2025-03-01"
+check "time parse micros" 0 '2025-03-01 10:20:30\.000001Z' "" "" time parse "2025-03-01 10:20:30.000001Z"
+check "time parse bad" 2 "" "not a timestamp.*" "" time parse "2025-02-30"
+
+# text helpers
+check "area" 0 'myarea2' "" 'My Area-2' text area
+check "area cyrillic" 0 'заметки' "" 'Заметки' text area
+check "tag" 0 'big_idea' "" ' Big   Idea ' text tag
+check "simplify" 0 'helloworld' "" ' Hello  World ' text simplify
+check "count" 0 '\{"characters":6,"charactersText":"6","words":3,"wordsText":"3"\}' "" \
+  $'ab cd\ne' text count
+check "invalid utf-8" 2 "" '.*not valid UTF-8' $'\xff\xfe' text area
+
+echo "$((cases - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+
+#include "app/app_config.h"
 
 namespace zorv::cli {
 namespace {
@@ -81,6 +84,40 @@ int dispatch(const Command& root, Args args, Io& io) {
     io.err << e.what() << "\n";
     return e.exitCode();
   }
+}
+
+GlobalOptions extractGlobalOptions(std::vector<std::string>& args) {
+  GlobalOptions options{.dataDir = defaultDataDir(), .secretStore = defaultSecretStore()};
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name;
+    std::optional<std::string> value;
+    for (const std::string option : {"--data-dir", "--secret-store"}) {
+      if (arg == option) {
+        if (i + 1 == args.size())
+          throw CliError(kExitUsage, option + " needs a value");
+        name = option;
+        value = args[++i];
+      } else if (arg.starts_with(option + "=")) {
+        name = option;
+        value = arg.substr(option.size() + 1);
+      }
+    }
+    if (!value) {
+      rest.push_back(arg);
+      continue;
+    }
+    if (value->empty())
+      throw CliError(kExitUsage, name + " needs a value");
+    if (name == "--data-dir") {
+      options.dataDir = *value;
+    } else {
+      options.secretStore = *value;
+    }
+  }
+  args = std::move(rest);
+  return options;
 }
 
 void expectArgumentCount(Args args, std::size_t count, const std::string& usage) {

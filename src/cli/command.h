@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <span>
@@ -13,11 +14,18 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Where a command reads and writes; the real streams in zorvctl.
+// Options that apply to every command.
+struct GlobalOptions {
+  std::filesystem::path dataDir{};
+  std::string secretStore{};
+};
+
+// Where a command reads and writes (the real streams in zorvctl), and the global options.
 struct Io {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  GlobalOptions options{};
 };
 
 // Ends a command with a message on standard error and the given exit code.
@@ -46,6 +54,10 @@ struct Command {
 // Runs the command that the arguments name; "--help" or "-h" on any level prints that level's
 // help. Gives the exit code.
 int dispatch(const Command& root, Args args, Io& io);
+
+// Takes "--data-dir DIR" and "--secret-store SPEC" (also "--name=value") out of the arguments;
+// what is not given comes from the environment or the defaults.
+GlobalOptions extractGlobalOptions(std::vector<std::string>& args);
 
 // Throws a usage error unless exactly `count` arguments were given.
 void expectArgumentCount(Args args, std::size_t count, const std::string& usage);

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/doc_commands.h"
 #include "cli/id_commands.h"
+#include "cli/storage_commands.h"
 #include "cli/text_commands.h"
 #include "runtime/errors.h"
 
@@ -13,12 +14,17 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {docCommands(), idCommands(), textCommands(), timeCommands()},
+      .children = {boxCommands(), dbCommands(), docCommands(), idCommands(), textCommands(),
+                   timeCommands()},
   };
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};
   try {
+    io.options = extractGlobalOptions(args);
     return dispatch(root, args, io);
+  } catch (const CliError& e) {
+    std::cerr << e.what() << "\n";
+    return e.exitCode();
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return kExitFailed;

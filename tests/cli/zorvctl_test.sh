@@ -77,5 +77,38 @@ check "count" 0 '\{"characters":6,"charactersText":"6","words":3,"wordsText":"3"
   $'ab cd\ne' text count
 check "invalid utf-8" 2 "" '.*not valid UTF-8' $'\xff\xfe' text area
 
+# databases and settings boxes, with the secrets in a file
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ZORVAPP_SECRET_STORE="file:$work/secrets.json"
+db=(--data-dir "$work/data")
+check "db put" 0 "" "" '{"id":"a1","title":"Привет","extra":[1]}' "${db[@]}" db put drops
+check "db put second" 0 "" "" '{"id":"b2","title":"two"}' db put drops "${db[@]}"
+check "db put type error" 2 "" 'type error.*' '{"id":"c3","title":5}' "${db[@]}" db put drops
+check "db put without id" 2 "" 'type error.*id.*' '{"title":"x"}' "${db[@]}" db put drops
+check "db list" 0 $'\\{"id":"a1","title":"Привет","extra":\\[1\\]\\}\n\\{"id":"b2","title":"two"\\}' "" "" \
+  "${db[@]}" db list drops
+check "db get" 0 '\{"id":"b2","title":"two"\}' "" "" "${db[@]}" db get drops b2
+check "db get missing" 1 "" "not found" "" "${db[@]}" db get drops c3
+check "db delete" 0 "" "" "" "${db[@]}" db delete drops b2
+check "db stats" 0 '\{"records":1,"lines":4,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
+check "db compact" 0 "" "" "" "${db[@]}" db compact drops
+check "db stats compacted" 0 '\{"records":1,"lines":2,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
+check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes
+check "deleted store" 0 "" "" '{"id":"x","deletedAt":"2025-01-01 00:00:00.000Z"}' "${db[@]}" db put deleted
+check "box put" 0 "" "" 'secret value' "${db[@]}" box put keys auth_current
+check "box get" 0 'secret value' "" "" "${db[@]}" box get keys auth_current
+check "box get missing" 1 "" "not found" "" "${db[@]}" box get app nothing
+check "box unknown" 2 "" "unknown box.*" "" "${db[@]}" box get other k
+check "bad secret store" 2 "" ".*secret store.*" "" --secret-store nowhere "${db[@]}" db list drops
+/usr/bin/python3 - "$work/secrets.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+secrets = json.load(open(path))
+secrets["zorvapp_db_secret_drops"] = "x" * 64
+json.dump(secrets, open(path, "w"))
+PY
+check "wrong key" 1 "" ".*zorvapp_drops_encrypted.db.*wrong key.*" "" "${db[@]}" db list drops
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,206 @@
+#include "cli/storage_commands.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/app_config.h"
+#include "documents/deleted_doc.h"
+#include "documents/drop_doc.h"
+#include "documents/flow_doc.h"
+#include "documents/json_text.h"
+#include "platform/secret_store_choice.h"
+#include "runtime/errors.h"
+#include "runtime/main_loop.h"
+#include "storage/deleted_store.h"
+#include "storage/key_storage.h"
+#include "storage/local_database.h"
+#include "sync/auth_doc.h"
+#include "sync/sync_doc.h"
+
+namespace zorv::cli {
+namespace {
+
+constexpr const char* kStores = "STORE is one of drops, flows, auths, syncs, deleted.";
+
+// Checks that a record reads as the store's record type; throws TypeError otherwise.
+using Validator = std::function<void(const Json&)>;
+
+template <typename T>
+Validator validatorOf() {
+  return [](const Json& json) { static_cast<void>(T::fromJson(json)); };
+}
+
+Validator validatorFor(const std::string& store) {
+  if (store == "drops")
+    return validatorOf<DropDoc>();
+  if (store == "flows")
+    return validatorOf<FlowDoc>();
+  if (store == "auths")
+    return validatorOf<AuthDoc>();
+  if (store == "syncs")
+    return validatorOf<SyncDoc>();
+  if (store == DeletedStore::kName)
+    return validatorOf<DeletedDoc>();
+  throw CliError(kExitUsage, "unknown store '" + store + "'; " + kStores);
+}
+
+// Runs an operation that needs the secret store; failures to reach it or to open a file end the
+// command with status 1 and the reason.
+int withSecrets(Io& io, const std::function<int(KeyStorage&)>& operation) {
+  try {
+    const auto secrets = makeSecretStore(io.options.secretStore, applicationId());
+    KeyStorage keys(*secrets);
+    return operation(keys);
+  } catch (const std::invalid_argument& e) {
+    throw CliError(kExitUsage, e.what());
+  } catch (const SecretStoreError& e) {
+    throw CliError(kExitFailed, e.what());
+  } catch (const DatabaseError& e) {
+    throw CliError(kExitFailed, e.what());
+  }
+}
+
+// Opens the database of the store named by the first argument and runs the operation on it.
+Command dbCommand(std::string name, std::string arguments, std::string summary,
+                  std::function<int(Database&, const std::string&, Args, Io&)> operation) {
+  const std::string usage = "zorvctl db " + name + " " + arguments;
+  const std::size_t count =
+      1 + static_cast<std::size_t>(std::count(arguments.begin(), arguments.end(), ' '));
+  return Command{.name = std::move(name),
+                 .arguments = std::move(arguments),
+                 .summary = std::move(summary) + " " + kStores,
+                 .run = [usage, count, operation = std::move(operation)](Args args, Io& io) {
+                   expectArgumentCount(args, count, usage);
+                   const std::string store = args[0];
+                   validatorFor(store);
+                   return withSecrets(io, [&](KeyStorage& keys) {
+                     auto database = blockOn(openLocalDatabase(io.options.dataDir, keys, store));
+                     return operation(*database, store, args.subspan(1), io);
+                   });
+                 }};
+}
+
+int listRecords(Database& database, const std::string& store, Args, Io& io) {
+  database.forEach(store, [&io](const RecordView& record) { io.out << record.text() << "\n"; });
+  return kExitOk;
+}
+
+int getRecord(Database& database, const std::string& store, Args args, Io& io) {
+  const auto value = database.get(store, args[0]);
+  if (!value)
+    throw CliError(kExitFailed, "not found");
+  io.out << value->dump() << "\n";
+  return kExitOk;
+}
+
+int putRecord(Database& database, const std::string& store, Args, Io& io) {
+  Json record;
+  try {
+    record = parseJsonText(readUtf8Input(io));
+    if (!record.is_object())
+      throw TypeError("expected a JSON object");
+    const Json& id = record["id"];
+    if (!id.is_string() || id.get<std::string>().empty()) {
+      throw TypeError("\"id\" must be a non-empty text");
+    }
+    validatorFor(store)(record);
+  } catch (const FormatError& e) {
+    throw CliError(kExitUsage, e.what());
+  } catch (const TypeError& e) {
+    throw CliError(kExitUsage, std::string("type error: ") + e.what());
+  }
+  database.put(store, record["id"].get<std::string>(), record);
+  return kExitOk;
+}
+
+int deleteRecord(Database& database, const std::string& store, Args args, Io&) {
+  database.remove(store, args[0]);
+  return kExitOk;
+}
+
+int compactDatabase(Database& database, const std::string&, Args, Io&) {
+  database.compact(true);
+  return kExitOk;
+}
+
+int showStats(Database& database, const std::string&, Args, Io& io) {
+  const DatabaseStats stats = database.stats();
+  io.out << Json{{"records", stats.records}, {"lines", stats.lines}, {"bytes", stats.bytes}}.dump()
+         << "\n";
+  return kExitOk;
+}
+
+// Opens the named settings box and runs the operation on it.
+int withBox(const std::string& box, Io& io, const std::function<int(SettingsBox&)>& operation) {
+  if (box == "app") {
+    try {
+      return operation(*openAppBox(io.options.dataDir));
+    } catch (const DatabaseError& e) {
+      throw CliError(kExitFailed, e.what());
+    }
+  }
+  if (box != "keys")
+    throw CliError(kExitUsage, "unknown box '" + box + "'; use app or keys");
+  return withSecrets(io, [&](KeyStorage& keys) {
+    return operation(*blockOn(openKeysBox(io.options.dataDir, keys)));
+  });
+}
+
+int boxGet(Args args, Io& io) {
+  expectArgumentCount(args, 2, "zorvctl box get app|keys KEY");
+  return withBox(args[0], io, [&](SettingsBox& box) {
+    const auto value = box.get(args[1]);
+    if (!value)
+      throw CliError(kExitFailed, "not found");
+    io.out << *value << "\n";
+    return kExitOk;
+  });
+}
+
+int boxPut(Args args, Io& io) {
+  expectArgumentCount(args, 2, "zorvctl box put app|keys KEY");
+  const std::string value = readUtf8Input(io);
+  return withBox(args[0], io, [&](SettingsBox& box) {
+    box.put(args[1], value);
+    return kExitOk;
+  });
+}
+
+}  // namespace
+
+Command dbCommands() {
+  return Command{
+      .name = "db",
+      .summary = "The encrypted document databases (--data-dir, --secret-store).",
+      .children = {
+          dbCommand("list", "STORE", "Every record as compact JSON, one per line, in key order.",
+                    listRecords),
+          dbCommand("get", "STORE ID", "The record under the id.", getRecord),
+          dbCommand("put", "STORE",
+                    "Store the JSON object on standard input under its \"id\", once it reads as "
+                    "the store's record type.",
+                    putRecord),
+          dbCommand("delete", "STORE ID", "Remove the record under the id.", deleteRecord),
+          dbCommand("compact", "STORE", "Rewrite the file without superseded lines.",
+                    compactDatabase),
+          dbCommand("stats", "STORE", "Records, lines and bytes of the file, as JSON.", showStats),
+      }};
+}
+
+Command boxCommands() {
+  return Command{.name = "box",
+                 .summary = "The settings boxes: app (preferences) and keys (encrypted).",
+                 .children = {
+                     Command{.name = "get",
+                             .arguments = "app|keys KEY",
+                             .summary = "The value of the key.",
+                             .run = boxGet},
+                     Command{.name = "put",
+                             .arguments = "app|keys KEY",
+                             .summary = "Store standard input as the value of the key.",
+                             .run = boxPut},
+                 }};
+}
+
+}  // namespace zorv::cli

@@ -1,0 +1,160 @@
+#include "storage/aes_db_codec.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <simdjson.h>
+#include <unicode/utf16.h>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "documents/unicode_text.h"
+
+namespace zorv {
+namespace {
+
+constexpr std::string_view kPrefix = "AES_ENC:";
+constexpr std::size_t kIvSize = 16;
+constexpr std::size_t kBlockSize = 16;
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+CipherContext newContext() {
+  return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+}
+
+// Fetched once: OpenSSL 3 otherwise looks the algorithm up again for every line.
+const EVP_CIPHER* aes256Cbc() {
+  static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  if (cipher == nullptr)
+    throw std::runtime_error("AES-256-CBC is not available");
+  return cipher;
+}
+
+const unsigned char* bytesOf(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+unsigned char* bytesOf(std::string& text) {
+  return reinterpret_cast<unsigned char*>(text.data());
+}
+
+// Opening a large database checks every character, so the test is one table lookup.
+constexpr std::array<bool, 256> kBase64Chars = [] {
+  std::array<bool, 256> table{};
+  for (const char c :
+       std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+bool isBase64Char(char c) {
+  return kBase64Chars[static_cast<unsigned char>(c)];
+}
+
+// Strict standard Base64 with padding. OpenSSL's block decoder trims white space and does not
+// account for padding, so the form is checked here first.
+std::optional<std::string> decodeBase64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0 || text.size() > INT_MAX)
+    return std::nullopt;
+  std::size_t padding = 0;
+  if (text.back() == '=')
+    padding = text[text.size() - 2] == '=' ? 2 : 1;
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    if (!isBase64Char(text[i]))
+      return std::nullopt;
+  }
+  std::string bytes(text.size() / 4 * 3, '\0');
+  const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
+  if (length < 0 || static_cast<std::size_t>(length) != bytes.size())
+    return std::nullopt;
+  bytes.resize(bytes.size() - padding);
+  return bytes;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+  // EVP_EncodeBlock writes a terminating NUL after the 4-character groups.
+  std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  const int length = EVP_EncodeBlock(bytesOf(text), bytesOf(bytes), static_cast<int>(bytes.size()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// Accepts exactly one JSON value in well-formed UTF-8. simdjson keeps the check far below the
+// cost of decryption when a large database is opened; its buffer needs padding past the end.
+bool isJsonText(std::string& text) {
+  thread_local simdjson::dom::parser parser;
+  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  return parser.parse(text).error() == simdjson::SUCCESS;
+}
+
+}  // namespace
+
+AesKey deriveKey(std::string_view secret) {
+  AesKey key{};
+  std::size_t count = 0;
+  const auto put = [&](std::uint16_t unit) {
+    if (count < key.size())
+      key[count++] = static_cast<std::uint8_t>(unit & 0xFF);
+  };
+  forEachCodePoint(secret, [&](UChar32 c) {
+    if (U_IS_BMP(c)) {
+      put(static_cast<std::uint16_t>(c));
+    } else {
+      put(U16_LEAD(c));
+      put(U16_TRAIL(c));
+    }
+  });
+  return key;
+}
+
+std::string AesDbCodec::encode(std::string_view jsonText) const {
+  if (jsonText.size() > static_cast<std::size_t>(INT_MAX) - kBlockSize)
+    throw std::runtime_error("line too long to encrypt");
+  std::string bytes(kIvSize + jsonText.size() + kBlockSize, '\0');
+  unsigned char* iv = bytesOf(bytes);
+  if (RAND_bytes(iv, static_cast<int>(kIvSize)) != 1)
+    throw std::runtime_error("the secure random source failed");
+
+  const CipherContext context = newContext();
+  int written = 0;
+  int finalWritten = 0;
+  if (!context || EVP_EncryptInit_ex(context.get(), aes256Cbc(), nullptr, key_.data(), iv) != 1 ||
+      EVP_EncryptUpdate(context.get(), iv + kIvSize, &written, bytesOf(jsonText),
+                        static_cast<int>(jsonText.size())) != 1 ||
+      EVP_EncryptFinal_ex(context.get(), iv + kIvSize + written, &finalWritten) != 1) {
+    throw std::runtime_error("AES encryption of a database line failed");
+  }
+  bytes.resize(kIvSize + static_cast<std::size_t>(written + finalWritten));
+  return std::string(kPrefix) + encodeBase64(bytes);
+}
+
+std::string AesDbCodec::decode(std::string_view line) const {
+  if (!line.starts_with(kPrefix))
+    return std::string(line);
+  const std::optional<std::string> bytes = decodeBase64(line.substr(kPrefix.size()));
+  if (!bytes || bytes->size() < kIvSize + kBlockSize || (bytes->size() - kIvSize) % kBlockSize != 0)
+    return std::string(line);
+
+  const auto* iv = bytesOf(*bytes);
+  const int cipherLength = static_cast<int>(bytes->size() - kIvSize);
+  std::string plain(static_cast<std::size_t>(cipherLength) + kBlockSize, '\0');
+  const CipherContext context = newContext();
+  int written = 0;
+  int finalWritten = 0;
+  if (!context || EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, key_.data(), iv) != 1 ||
+      EVP_DecryptUpdate(context.get(), bytesOf(plain), &written, iv + kIvSize, cipherLength) != 1 ||
+      EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + written, &finalWritten) != 1) {
+    return std::string(line);
+  }
+  plain.resize(static_cast<std::size_t>(written + finalWritten));
+  if (!isJsonText(plain))
+    return std::string(line);
+  return plain;
+}
+
+}  // namespace zorv

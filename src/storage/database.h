@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "documents/json.h"
+#include "runtime/subscription.h"
+#include "storage/finder.h"
+#include "storage/line_codec.h"
+#include "storage/record_change.h"
+#include "storage/record_view.h"
+
+namespace zorv {
+
+// A database file that cannot be opened or written. The message names the file.
+class DatabaseError : public std::runtime_error {
+ public:
+  explicit DatabaseError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct DatabaseStats {
+  std::size_t records = 0;  // live records of all stores
+  std::size_t lines = 0;    // lines in the file, header included
+  std::uintmax_t bytes = 0;
+};
+
+// An append-only log of record changes, one encoded line each, served from memory. Every write
+// is flushed and synced before it returns; compaction rewrites the file beside the old one and
+// renames it over, so a crash never leaves a half-written database.
+class Database {
+ public:
+  using ChangeListener = std::function<void(const ChangeBatch&)>;
+
+  // Opens the file, creating it (and its folder) when missing. Throws DatabaseError for a file
+  // written with another codec or key, or with a damaged line before the last one; the file is
+  // then left exactly as it was. An incomplete last line (a write cut short) is dropped.
+  static std::unique_ptr<Database> open(std::filesystem::path path,
+                                        std::shared_ptr<const LineCodec> codec);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  std::optional<Json> get(std::string_view store, std::string_view key) const;
+  bool contains(std::string_view store, std::string_view key) const;
+  // Writes the value under the key, replacing what is there. Records are JSON objects (only
+  // their fields are indexed); a settings box keeps texts.
+  void put(std::string_view store, const std::string& key, const Json& value);
+  // Writes several records as one batch (one listener call).
+  void putAll(std::string_view store, const std::vector<std::pair<std::string, Json>>& records);
+  // Removes the record; false when there was none.
+  bool remove(std::string_view store, const std::string& key);
+  void clear(std::string_view store);
+
+  std::size_t count(std::string_view store) const;
+  // Keys in ascending order.
+  std::vector<std::string> keys(std::string_view store) const;
+  // Keys of the records that the finder keeps, in its order.
+  std::vector<std::string> findKeys(std::string_view store, const Finder& finder) const;
+  // Visits every record of the store in key order, without parsing.
+  void forEach(std::string_view store, const std::function<void(const RecordView&)>& visit) const;
+
+  // The listener hears every committed batch of the store until the subscription ends.
+  [[nodiscard]] Subscription listen(std::string_view store, ChangeListener listener);
+
+  // Rewrites the file without superseded lines. Unless forced, only when enough lines are
+  // superseded to be worth it. Gives whether it ran.
+  bool compact(bool force = false);
+  DatabaseStats stats() const;
+
+ private:
+  using Records = std::map<std::string, StoredRecord, std::less<>>;
+  struct Listeners;
+
+  Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec);
+  void load();
+  void checkHeader(std::string_view line) const;
+  void appendLines(const std::vector<std::string>& lines);
+  void commit(std::string_view store,
+              std::vector<std::pair<std::string, std::optional<Json>>> writes);
+  const Records* findStore(std::string_view store) const;
+  std::string encodeHeader() const;
+
+  std::filesystem::path path_;
+  std::shared_ptr<const LineCodec> codec_;
+  int fd_ = -1;
+  std::map<std::string, Records, std::less<>> stores_;
+  std::size_t lines_ = 0;
+  std::uint64_t nextRevision_ = 1;
+  bool dropTornTail_ = false;
+  std::uintmax_t validBytes_ = 0;
+  std::shared_ptr<Listeners> listeners_;
+};
+
+}  // namespace zorv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "runtime/debouncer.h"
+#include "runtime/scheduler.h"
+#include "runtime/subscription.h"
+#include "runtime/task.h"
+#include "storage/database.h"
+#include "storage/record_change.h"
+
+namespace zorv {
+
+// Hands a store's committed batches to a handler, at most once per quiet period: each batch
+// replaces the one still waiting, so a stream of edits runs the handler once, for the newest
+// batch. A handler run that fails is logged; the next batch runs the handler again.
+class DebouncedChangeListener {
+ public:
+  using Handler = std::function<Task<void>(ChangeBatch)>;
+  static constexpr std::chrono::milliseconds kQuietPeriod{1000};
+
+  DebouncedChangeListener(Database& database, std::string store, Handler handler,
+                          Scheduler& scheduler = currentScheduler(),
+                          std::chrono::milliseconds quietPeriod = kQuietPeriod);
+  DebouncedChangeListener(const DebouncedChangeListener&) = delete;
+  DebouncedChangeListener& operator=(const DebouncedChangeListener&) = delete;
+
+  // Whether a batch is waiting for its quiet period to end.
+  bool isPending() const { return debouncer_.isPending(); }
+
+ private:
+  std::string store_;
+  Handler handler_;
+  Debouncer debouncer_;
+  // Last, so it ends first and no batch arrives at a half-destroyed listener.
+  Subscription subscription_;
+};
+
+}  // namespace zorv

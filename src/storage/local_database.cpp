@@ -1,0 +1,41 @@
+#include "storage/local_database.h"
+
+#include "storage/aes_db_codec.h"
+
+namespace zorv {
+
+std::string databaseFileName(std::string_view storeName) {
+  return "zorvapp_" + std::string(storeName) + "_encrypted.db";
+}
+
+std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir) {
+  return appSupportDir / "databases";
+}
+
+Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
+                                                  KeyStorage& keys, std::string name) {
+  const std::string secret = co_await getDbSecret(keys, name);
+  co_return Database::open(databaseFolder(appSupportDir) / databaseFileName(name),
+                           std::make_shared<AesDbCodec>(secret));
+}
+
+namespace {
+
+std::filesystem::path boxPath(const std::filesystem::path& appSupportDir, const char* name) {
+  return appSupportDir / (std::string(name) + ".box");
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir) {
+  return SettingsBox::open(boxPath(appSupportDir, kAppBoxName), std::make_shared<PlainLineCodec>());
+}
+
+Task<std::unique_ptr<SettingsBox>> openKeysBox(std::filesystem::path appSupportDir,
+                                               KeyStorage& keys) {
+  const BoxKey key = co_await getBoxKey(keys);
+  co_return SettingsBox::open(boxPath(appSupportDir, kKeysBoxName),
+                              std::make_shared<AesDbCodec>(key));
+}
+
+}  // namespace zorv

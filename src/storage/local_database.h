@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/task.h"
+#include "storage/database.h"
+#include "storage/key_storage.h"
+#include "storage/settings_box.h"
+#include "storage/store.h"
+
+namespace zorv {
+
+// "zorvapp_" + store name + "_encrypted.db"
+std::string databaseFileName(std::string_view storeName);
+// The folder of the database files inside the application-support directory.
+std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir);
+
+// Opens (creating when missing) the encrypted database file of a store name, with the store's
+// own secret from the secret store.
+Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
+                                                  KeyStorage& keys, std::string name);
+
+inline constexpr const char* kAppBoxName = "zorvapp_app";
+inline constexpr const char* kKeysBoxName = "zorvapp_keys";
+
+// The plain settings box of preferences.
+std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir);
+// The encrypted settings box, under the box key from the secret store.
+Task<std::unique_ptr<SettingsBox>> openKeysBox(std::filesystem::path appSupportDir,
+                                               KeyStorage& keys);
+
+template <typename T>
+Task<std::unique_ptr<Store<T>>> initStore(std::filesystem::path appSupportDir, KeyStorage& keys,
+                                          std::string name) {
+  auto database = co_await openLocalDatabase(std::move(appSupportDir), keys, name);
+  co_return std::make_unique<Store<T>>(std::move(name), std::move(database));
+}
+
+}  // namespace zorv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "documents/json.h"
+
+namespace zorv {
+
+// A value that lists filter and sort by, indexed once per record revision: top-level scalar
+// members, members of top-level objects as "object.member", and arrays of texts.
+using FieldValue =
+    std::variant<std::nullptr_t, bool, double, std::string, std::vector<std::string>>;
+
+struct IndexedField {
+  std::string path;
+  FieldValue value;
+};
+
+// The stored form of one record, kept in memory.
+struct StoredRecord {
+  std::string text;  // compact JSON of the value
+  std::string line;  // the record's encoded line as it stands in the file
+  std::vector<IndexedField> fields;
+  std::uint64_t revision = 0;
+};
+
+// Read access to a stored record for filters and sort orders, without parsing its JSON.
+class RecordView {
+ public:
+  RecordView(const std::string& key, const StoredRecord& record) : key_(&key), record_(&record) {}
+
+  const std::string& key() const { return *key_; }
+  // Changes whenever the record is written; callers may cache derived values per revision.
+  std::uint64_t revision() const { return record_->revision; }
+  const std::string& text() const { return record_->text; }
+  // The indexed value at a path ("area", "options.blur"), or nullptr when the record has none.
+  const FieldValue* field(std::string_view path) const;
+  // The whole record, parsed now.
+  Json json() const;
+
+ private:
+  const std::string* key_;
+  const StoredRecord* record_;
+};
+
+}  // namespace zorv

@@ -1,0 +1,255 @@
+#include "storage/database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/aes_db_codec.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace zorv {
+namespace {
+
+using testing::readFileBytes;
+using testing::TempDir;
+using testing::writeFileBytes;
+
+constexpr const char* kSecret = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!?";
+
+std::shared_ptr<const LineCodec> codec(const std::string& secret = kSecret) {
+  return std::make_shared<AesDbCodec>(secret);
+}
+
+std::vector<std::string> fileLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  const std::string bytes = readFileBytes(path);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end == std::string::npos ? bytes.size() : end + 1;
+  }
+  return lines;
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Database> open() { return Database::open(path_, codec()); }
+
+  TempDir dir_;
+  std::filesystem::path path_ = dir_ / "nested/Заметки.db";
+};
+
+TEST_F(DatabaseTest, RecordsSurviveReopeningInTheirStores) {
+  {
+    auto db = open();
+    db->put("drops", "b", Json{{"title", "Второй"}, {"n", 2}});
+    db->put("drops", "a", Json{{"title", "first"}, {"tags", {"x", "y"}}});
+    db->put("flows", "a", Json{{"title", "a flow"}});
+    db->put("drops", "c", Json{{"title", "gone"}});
+    EXPECT_TRUE(db->remove("drops", "c"));
+    EXPECT_FALSE(db->remove("drops", "never"));
+    db->put("drops", "b", Json{{"title", "Второй, changed"}});
+  }
+  auto db = open();
+  EXPECT_EQ(db->keys("drops"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(db->get("drops", "a"), (Json{{"title", "first"}, {"tags", {"x", "y"}}}));
+  EXPECT_EQ(db->get("drops", "b"), (Json{{"title", "Второй, changed"}}));
+  EXPECT_EQ(db->get("flows", "a"), (Json{{"title", "a flow"}}));
+  EXPECT_FALSE(db->get("drops", "c"));
+  EXPECT_EQ(db->count("drops"), 2u);
+
+  db->clear("drops");
+  EXPECT_EQ(db->count("drops"), 0u);
+  EXPECT_EQ(db->count("flows"), 1u);
+  db.reset();
+  EXPECT_EQ(open()->count("drops"), 0u);
+}
+
+TEST_F(DatabaseTest, KeyOrderOfValuesIsKept) {
+  const Json value = Json::parse(R"({"z":1,"a":{"y":true,"b":null},"m":[1,"two",3.5]})");
+  open()->put("drops", "k", value);
+  EXPECT_EQ(open()->get("drops", "k")->dump(), value.dump());
+}
+
+TEST_F(DatabaseTest, EveryLineIsEncryptedAndNoTextIsInTheClear) {
+  auto db = open();
+  db->put("drops", "id-1", Json{{"title", "my secret diary"}});
+  db->put("drops", "id-1", Json{{"title", "my secret diary"}});
+  const std::string bytes = readFileBytes(path_);
+  EXPECT_EQ(bytes.find("secret diary"), std::string::npos);
+  EXPECT_EQ(bytes.find("id-1"), std::string::npos);
+  const auto lines = fileLines(path_);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("AES_ENC:", 0), 0u);
+  EXPECT_NE(lines[1], lines[2]) << "equal records must give different lines";
+}
+
+TEST_F(DatabaseTest, WrongKeyIsRefusedAndTheFileIsLeftAlone) {
+  open()->put("drops", "a", Json{{"title", "x"}});
+  const std::string before = readFileBytes(path_);
+  try {
+    Database::open(path_, codec("another secret"));
+    FAIL() << "a wrong key must be refused";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find(path_.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("wrong key"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readFileBytes(path_), before);
+  EXPECT_EQ(open()->get("drops", "a"), (Json{{"title", "x"}}));
+}
+
+TEST_F(DatabaseTest, DamagedLinesBeforeTheLastAreRefusedWithoutTouchingTheFile) {
+  {
+    auto db = open();
+    db->put("drops", "a", Json{{"title", "one"}});
+    db->put("drops", "b", Json{{"title", "two"}});
+  }
+  const std::string good = readFileBytes(path_);
+  const auto lines = fileLines(path_);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string flipped = good;
+  flipped[lines[0].size() + 20] = flipped[lines[0].size() + 20] == 'A' ? 'B' : 'A';
+  const std::vector<Case> cases = {
+      {"flipped byte in line 2", flipped},
+      {"plain garbage line", lines[0] + "\nnot a record\n" + lines[2] + "\n"},
+      {"valid JSON that is no record", lines[0] + "\n{\"key\":1}\n" + lines[2] + "\n"},
+      {"unknown header", "{\"format\":\"other\"}\n" + lines[1] + "\n"},
+      {"not a database", "hello world\n"},
+  };
+  for (const Case& c : cases) {
+    writeFileBytes(path_, c.bytes);
+    EXPECT_THROW(open(), DatabaseError) << c.name;
+    EXPECT_EQ(readFileBytes(path_), c.bytes) << c.name;
+  }
+}
+
+TEST_F(DatabaseTest, ASecondOpenOfTheSameFileIsRefused) {
+  auto db = open();
+  EXPECT_THROW(open(), DatabaseError);
+}
+
+TEST_F(DatabaseTest, ListenersHearEachCommittedBatchWithOldAndNewValues) {
+  auto db = open();
+  std::vector<ChangeBatch> heard;
+  auto subscription =
+      db->listen("drops", [&](const ChangeBatch& batch) { heard.push_back(batch); });
+  db->put("drops", "a", Json{{"v", 1}});
+  db->put("drops", "a", Json{{"v", 2}});
+  db->putAll("drops", {{"b", Json{{"v", 3}}}, {"c", Json{{"v", 4}}}});
+  db->remove("drops", "a");
+  db->put("flows", "x", Json{{"v", 5}});  // another store: not heard
+  subscription.cancel();
+  db->put("drops", "d", Json{{"v", 6}});
+
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0][0].key, "a");
+  EXPECT_FALSE(heard[0][0].oldValue);
+  EXPECT_EQ(heard[0][0].newValue, (Json{{"v", 1}}));
+  EXPECT_EQ(heard[1][0].oldValue, (Json{{"v", 1}}));
+  EXPECT_EQ(heard[1][0].newValue, (Json{{"v", 2}}));
+  ASSERT_EQ(heard[2].size(), 2u);
+  EXPECT_EQ(heard[2][1].key, "c");
+  EXPECT_EQ(heard[3][0].oldValue, (Json{{"v", 2}}));
+  EXPECT_FALSE(heard[3][0].newValue);
+}
+
+TEST_F(DatabaseTest, FindersFilterSortAndPageBeforeAndAfterReopening) {
+  {
+    auto db = open();
+    db->put("drops", "1", Json{{"area", "work"}, {"n", 3}, {"options", {{"blur", true}}}});
+    db->put("drops", "2", Json{{"area", "home"}, {"n", 1}, {"deletedAt", nullptr}});
+    db->put("drops", "3", Json{{"area", "work"}, {"n", 2}, {"deletedAt", "2025-01-01"}});
+    db->put("drops", "4", Json{{"area", "work"}, {"tags", {"a", "b"}}});
+    db->put("drops", "5", Json{{"area", "art"}, {"n", 2}});
+  }
+  for (int round = 0; round < 2; ++round) {
+    auto db = open();
+    struct Case {
+      const char* name;
+      Finder finder;
+      std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"all in key order", Finder{}, {"1", "2", "3", "4", "5"}},
+        {"equals", Finder{.filter = Filter::equals("area", "work")}, {"1", "3", "4"}},
+        {"nested field", Finder{.filter = Filter::equals("options.blur", true)}, {"1"}},
+        {"missing equals null",
+         Finder{.filter = Filter::equals("deletedAt", nullptr)},
+         {"1", "2", "4", "5"}},
+        {"text list",
+         Finder{.filter = Filter::equals("tags", std::vector<std::string>{"a", "b"})},
+         {"4"}},
+        {"any of",
+         Finder{.filter =
+                    Filter::anyOf({Filter::equals("area", "home"), Filter::equals("area", "art")})},
+         {"2", "5"}},
+        {"custom",
+         Finder{.filter = Filter::custom([](const Json& j) { return j.contains("tags"); })},
+         {"4"}},
+        {"ascending, nulls first, ties by key",
+         Finder{.sortOrders = {{.path = "n"}}},
+         {"4", "2", "3", "5", "1"}},
+        {"descending",
+         Finder{.sortOrders = {{.path = "n", .ascending = false}}},
+         {"1", "3", "5", "2", "4"}},
+        {"nulls last",
+         Finder{.sortOrders = {{.path = "n", .nullsLast = true}}},
+         {"2", "3", "5", "1", "4"}},
+        {"two orders",
+         Finder{.sortOrders = {{.path = "area"}, {.path = "n", .ascending = false}}},
+         {"5", "2", "1", "3", "4"}},
+        {"offset and limit",
+         Finder{.sortOrders = {{.path = "n"}}, .offset = 1, .limit = 2},
+         {"2", "3"}},
+        {"offset past the end", Finder{.offset = 9}, {}},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(db->findKeys("drops", c.finder), c.keys) << c.name << " (round " << round << ")";
+    }
+  }
+}
+
+TEST_F(DatabaseTest, CompactionRewritesOnlyWhenWorthItUnlessForced) {
+  auto db = open();
+  for (int i = 0; i < 10; ++i)
+    db->put("drops", "k" + std::to_string(i), Json{{"i", i}});
+  for (int i = 0; i < 20; ++i)
+    db->put("drops", "k0", Json{{"i", i}});
+  EXPECT_FALSE(db->compact());
+  EXPECT_EQ(db->stats().lines, 31u);
+
+  for (int i = 0; i < 400; ++i)
+    db->put("drops", "k1", Json{{"i", i}});
+  db->remove("drops", "k2");
+  EXPECT_TRUE(db->compact());
+  EXPECT_EQ(db->stats().lines, 10u);
+  EXPECT_EQ(fileLines(path_).size(), 10u);
+  EXPECT_EQ(db->stats().bytes, readFileBytes(path_).size());
+
+  EXPECT_TRUE(db->compact(true));
+  db->put("drops", "after", Json{{"i", -1}});  // writes go to the new file
+  db.reset();
+  db = open();
+  EXPECT_EQ(db->count("drops"), 10u);
+  EXPECT_EQ(db->get("drops", "k1"), (Json{{"i", 399}}));
+  EXPECT_EQ(db->get("drops", "after"), (Json{{"i", -1}}));
+  EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
+}
+
+TEST_F(DatabaseTest, LeftoverOfAnInterruptedCompactionIsIgnored) {
+  open()->put("drops", "a", Json{{"v", 1}});
+  writeFileBytes(path_.string() + ".compact", "half a fi");
+  auto db = open();
+  EXPECT_EQ(db->get("drops", "a"), (Json{{"v", 1}}));
+  EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
+}
+
+}  // namespace
+}  // namespace zorv

@@ -1,7 +1,6 @@
 // The document database on a generated store of 20,000 drops with ~2 KB rich-text bodies:
 // opening, a list query, one durable write and a forced compaction.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,64 +9,17 @@
 #include <random>
 #include <string>
 
-#include "documents/drop_doc.h"
-#include "documents/zorv_id.h"
-#include "storage/aes_db_codec.h"
+#include "drop_fixture.h"
 #include "storage/database.h"
 
 namespace {
 
 using zorv::Json;
 
-constexpr int kDrops = 20000;
-constexpr const char* kSecret = "bench-secret-0123456789-abcdefghijklmnopqrstuvwxyz-ABCDEFGHIJKLM";
-
-std::shared_ptr<const zorv::LineCodec> codec() {
-  return std::make_shared<zorv::AesDbCodec>(kSecret);
-}
-
-// A Delta of headings, formatted paragraphs and list items, about 2 KB of JSON.
-Json richBody(std::mt19937& random) {
-  static const char* const kWords[] = {"meeting", "plan",  "заметка", "idea",   "book",
-                                       "chapter", "draft", "неделя",  "review", "garden"};
-  auto sentence = [&](int words) {
-    std::string text;
-    for (int i = 0; i < words; ++i) {
-      if (i > 0)
-        text += ' ';
-      text += kWords[random() % 10];
-    }
-    return text;
-  };
-  Json ops = Json::array();
-  ops.push_back({{"insert", sentence(4)}});
-  ops.push_back({{"insert", "\n"}, {"attributes", {{"header", 2}}}});
-  // Each round adds about 400 bytes of JSON.
-  for (int round = 0; round < 5; ++round) {
-    ops.push_back({{"insert", sentence(12) + " "}});
-    ops.push_back({{"insert", sentence(2)}, {"attributes", {{"bold", true}}}});
-    ops.push_back({{"insert", " " + sentence(8) + "\n"}});
-    ops.push_back({{"insert", sentence(5)}});
-    ops.push_back({{"insert", "\n"}, {"attributes", {{"list", "bullet"}}}});
-  }
-  return ops;
-}
-
-Json dropJson(int i, std::mt19937& random) {
-  static const char* const kAreas[] = {"area", "work", "home", "books", "poems"};
-  zorv::DropDoc drop;
-  drop.id = zorv::ZorvId::customId(1700000000000000 + i * 1000003LL);
-  drop.title = "Drop number " + std::to_string(i);
-  drop.area = kAreas[i % 5];
-  drop.createdAt = "2025-01-01 10:00:00.000Z";
-  drop.updatedAt = "2025-02-" + std::to_string(10 + i % 18) + " 10:00:00.000Z";
-  if (i % 10 == 0)
-    drop.deletedAt = "2025-03-01 10:00:00.000Z";
-  drop.tags.insert(i % 3 == 0 ? "idea" : "note");
-  const Json body = richBody(random);
-  drop.body.assign(body.begin(), body.end());
-  return drop.toJson();
-}
+using zorv::bench::codec;
+using zorv::bench::dropJson;
+using zorv::bench::heapMegabytes;
+using zorv::bench::kDrops;
 
 struct Fixture {
   std::filesystem::path dir;
@@ -97,10 +49,6 @@ struct Fixture {
 Fixture& fixture() {
   static Fixture instance;
   return instance;
-}
-
-double heapMegabytes() {
-  return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 void openDatabase(benchmark::State& state) {

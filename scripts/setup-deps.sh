@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libzip-dev libqrencode-dev libzbar-dev libicu-dev
   libyaml-cpp-dev libpugixml-dev libxml2-dev libssl-dev zlib1g-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev cmark
   dbus gnome-keyring libsecret-tools at-spi2-core fonts-roboto
   xvfb xauth python3-dogtail xdotool imagemagick
 )

@@ -5,6 +5,8 @@
 #include "cli/command.h"
 #include "cli/doc_commands.h"
 #include "cli/id_commands.h"
+#include "cli/notes_commands.h"
+#include "cli/render_commands.h"
 #include "cli/storage_commands.h"
 #include "cli/text_commands.h"
 #include "runtime/errors.h"
@@ -14,8 +16,8 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), dbCommands(), docCommands(), idCommands(), textCommands(),
-                   timeCommands()},
+      .children = {boxCommands(), dbCommands(), docCommands(), dropCommands(), flowCommands(),
+                   idCommands(), renderCommands(), textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

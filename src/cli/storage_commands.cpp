@@ -4,12 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "app/app_config.h"
+#include "cli/key_access.h"
 #include "documents/deleted_doc.h"
 #include "documents/drop_doc.h"
 #include "documents/flow_doc.h"
 #include "documents/json_text.h"
-#include "platform/secret_store_choice.h"
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
 #include "storage/deleted_store.h"
@@ -45,22 +44,6 @@ Validator validatorFor(const std::string& store) {
   throw CliError(kExitUsage, "unknown store '" + store + "'; " + kStores);
 }
 
-// Runs an operation that needs the secret store; failures to reach it or to open a file end the
-// command with status 1 and the reason.
-int withSecrets(Io& io, const std::function<int(KeyStorage&)>& operation) {
-  try {
-    const auto secrets = makeSecretStore(io.options.secretStore, applicationId());
-    KeyStorage keys(*secrets);
-    return operation(keys);
-  } catch (const std::invalid_argument& e) {
-    throw CliError(kExitUsage, e.what());
-  } catch (const SecretStoreError& e) {
-    throw CliError(kExitFailed, e.what());
-  } catch (const DatabaseError& e) {
-    throw CliError(kExitFailed, e.what());
-  }
-}
-
 // Opens the database of the store named by the first argument and runs the operation on it.
 Command dbCommand(std::string name, std::string arguments, std::string summary,
                   std::function<int(Database&, const std::string&, Args, Io&)> operation) {
@@ -74,7 +57,7 @@ Command dbCommand(std::string name, std::string arguments, std::string summary,
                    expectArgumentCount(args, count, usage);
                    const std::string store = args[0];
                    validatorFor(store);
-                   return withSecrets(io, [&](KeyStorage& keys) {
+                   return withKeyStorage(io, [&](KeyStorage& keys) {
                      auto database = blockOn(openLocalDatabase(io.options.dataDir, keys, store));
                      return operation(*database, store, args.subspan(1), io);
                    });
@@ -142,7 +125,7 @@ int withBox(const std::string& box, Io& io, const std::function<int(SettingsBox&
   }
   if (box != "keys")
     throw CliError(kExitUsage, "unknown box '" + box + "'; use app or keys");
-  return withSecrets(io, [&](KeyStorage& keys) {
+  return withKeyStorage(io, [&](KeyStorage& keys) {
     return operation(*blockOn(openKeysBox(io.options.dataDir, keys)));
   });
 }

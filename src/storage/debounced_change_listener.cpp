@@ -1,5 +1,6 @@
 #include "storage/debounced_change_listener.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -22,6 +23,20 @@ Task<void> runHandler(DebouncedChangeListener::Handler handler, std::string stor
   }
 }
 
+// Adds a batch to the changes still waiting.
+void mergeChanges(ChangeBatch& pending, const ChangeBatch& batch) {
+  for (const RecordChange& change : batch) {
+    const auto same = std::find_if(pending.begin(), pending.end(), [&change](const auto& earlier) {
+      return earlier.key == change.key;
+    });
+    if (same == pending.end()) {
+      pending.push_back(change);
+    } else {
+      same->newValue = change.newValue;  // the first old value and the last new one
+    }
+  }
+}
+
 }  // namespace
 
 DebouncedChangeListener::DebouncedChangeListener(Database& database, std::string store,
@@ -29,7 +44,8 @@ DebouncedChangeListener::DebouncedChangeListener(Database& database, std::string
                                                  std::chrono::milliseconds quietPeriod)
     : store_(std::move(store)), handler_(std::move(handler)), debouncer_(quietPeriod, scheduler) {
   subscription_ = database.listen(store_, [this](const ChangeBatch& batch) {
-    debouncer_.run([this, batch] { spawn(runHandler(handler_, store_, batch)); });
+    mergeChanges(pending_, batch);
+    debouncer_.run([this] { spawn(runHandler(handler_, store_, std::exchange(pending_, {}))); });
   });
 }
 

@@ -13,9 +13,10 @@
 
 namespace zorv {
 
-// Hands a store's committed batches to a handler, at most once per quiet period: each batch
-// replaces the one still waiting, so a stream of edits runs the handler once, for the newest
-// batch. A handler run that fails is logged; the next batch runs the handler again.
+// Hands a store's committed batches to a handler, at most once per quiet period, so a stream of
+// edits runs the handler once. The batches of a burst are merged (per record: the first old value
+// and the last new one), so no record changed during the burst is missed by the counts or the
+// sync queue. A handler run that fails is logged; the next batch runs the handler again.
 class DebouncedChangeListener {
  public:
   using Handler = std::function<Task<void>(ChangeBatch)>;
@@ -34,6 +35,7 @@ class DebouncedChangeListener {
   std::string store_;
   Handler handler_;
   Debouncer debouncer_;
+  ChangeBatch pending_;
   // Last, so it ends first and no batch arrives at a half-destroyed listener.
   Subscription subscription_;
 };

@@ -4,6 +4,14 @@
 
 namespace zorv {
 
+std::string getStoreName(DocType type) {
+  return std::string(docTypeName(type)) + "s";
+}
+
+std::string getStoreName(DocInnerType type) {
+  return std::string(docInnerTypeName(type)) + "s";
+}
+
 std::string databaseFileName(std::string_view storeName) {
   return "zorvapp_" + std::string(storeName) + "_encrypted.db";
 }

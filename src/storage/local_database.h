@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/doc_enums.h"
 #include "runtime/task.h"
 #include "storage/database.h"
 #include "storage/key_storage.h"
@@ -12,6 +13,10 @@
 #include "storage/store.h"
 
 namespace zorv {
+
+// A record type's store name: its member name with "s" ("drops", "auths").
+std::string getStoreName(DocType type);
+std::string getStoreName(DocInnerType type);
 
 // "zorvapp_" + store name + "_encrypted.db"
 std::string databaseFileName(std::string_view storeName);

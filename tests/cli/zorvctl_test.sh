@@ -77,6 +77,34 @@ check "count" 0 '\{"characters":6,"charactersText":"6","words":3,"wordsText":"3"
   $'ab cd\ne' text count
 check "invalid utf-8" 2 "" '.*not valid UTF-8' $'\xff\xfe' text area
 
+# renderers: drop records or Deltas in, text, HTML, Markdown and index-list tables out
+check "render text drop" 0 'Hi' "" '{"title":"T","body":[{"insert":"  Hi\n"}]}' render text
+check "render text delta" 0 'ab' "" '[{"insert":"a"},{"insert":{"image":"x"}},{"insert":"b\n"}]' \
+  render text
+check "render text list" 0 '☒ Milk' "" \
+  '{"type":"list","body":[{"check":true,"title":true},{"title":"Milk","check":true}]}' render text
+check "render html" 0 '<h1>a&lt;b</h1>' "" \
+  '[{"insert":"a<b"},{"insert":"\n","attributes":{"header":1}}]' render html
+check "render html unsafe link" 0 '<p><a href="unsafe:javascript:y" target="_blank">x</a></p>' "" \
+  '[{"insert":"x","attributes":{"link":"javascript:y"}}]' render html
+check "render html page" 0 '<!DOCTYPE html>.*<body><p>x</p></body>.*' "" '[{"insert":"x\n"}]' \
+  render html --page
+check "render markdown" 0 '## T.\*\*b\*\*' "" \
+  '{"title":"T","body":[{"insert":"b","attributes":{"bold":true}},{"insert":"\n"}]}' render markdown
+check "render read view" 0 ' {10}<h2>T</h2>.*<h4 style="margin:0;">x</h4>.*</table>.* {10}' "" \
+  '{"type":"list","title":"T","body":[{"title":true},{"title":"x"}]}' render read-view
+check "render read view hidden title" 0 '<p>b</p>' "" '{"title":"T","body":[{"insert":"b\n"}]}' \
+  render read-view --hide-title
+check "render list text" 0 'A \(3\)' "" '[{"title":true,"count":true},{"title":"A","count":3}]' \
+  render list-text
+check "render list html" 0 '<table>.*<h4 style="margin:0;">&lt;x&gt;</h4>.*</table>' "" \
+  '[{"title":true},{"title":"<x>"}]' render list-html
+check "render not a document" 2 "" 'type error.*' '5' render html
+check "render invalid json" 2 "" 'invalid JSON.*' '[' render text
+check "render bad drop" 2 "" 'type error.*' '{"body":[1]}' render markdown
+check "render list not array" 2 "" 'type error.*' '{}' render list-text
+check "render unknown flag" 2 "" 'usage: zorvctl render text' '[]' render text --page
+
 # databases and settings boxes, with the secrets in a file
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -109,6 +137,31 @@ secrets["zorvapp_db_secret_drops"] = "x" * 64
 json.dump(secrets, open(path, "w"))
 PY
 check "wrong key" 1 "" ".*zorvapp_drops_encrypted.db.*wrong key.*" "" "${db[@]}" db list drops
+
+# drops and flows, as the lists show them
+notes=(--data-dir "$work/notes")
+field() { /usr/bin/python3 -c "import json,sys; print(json.loads(sys.stdin.readline())['$1'])"; }
+check "drop new text" 0 '\{"id":"[0-9A-Za-z]{9}-[0-9A-Za-z]{18}","area":"work",.*"body":\[\{"insert":"\\n"\}\],"flows":\{\},"type":"text","readIn":\[\]\}' \
+  "" "" "${notes[@]}" drops new --area Work
+check "drop new list" 0 '.*"body":\[\{"check":true\}\],"flows":\{\},"type":"list".*' "" "" \
+  "${notes[@]}" drops new --type list
+check "drop new bad type" 2 "" "--type takes text or list" "" "${notes[@]}" drops new --type note
+check "drops of an area" 0 '\{"id":[^}]*"area":"work".*\}' "" "" "${notes[@]}" drops list --area work
+check "drops search without match" 0 "" "" "" "${notes[@]}" drops list --search "nothing here"
+check "drops bad sort" 2 "" "--sort takes.*" "" "${notes[@]}" drops list --sort size
+check "empty reading list" 0 "" "" "" "${notes[@]}" drops helper work
+flow=$(ZORVAPP_SECRET_STORE="$ZORVAPP_SECRET_STORE" "$ctl" "${notes[@]}" flows new --area work | field id)
+first=$("$ctl" "${notes[@]}" drops list --area work | field id)
+second=$("$ctl" "${notes[@]}" drops list --area "" --sort createdAt --asc | sed -n 2p | field id)
+check "flow add first" 0 "" "" "" "${notes[@]}" flows add "$flow" "$first"
+check "flow add second" 0 "" "" "" "${notes[@]}" flows add "$flow" "$second"
+check "flow order" 0 "\\{\"id\":\"$first\".*\\{\"id\":\"$second\".*" "" "" "${notes[@]}" flows drops "$flow"
+check "flow move to top" 0 "" "" "" "${notes[@]}" flows move "$flow" 1 0
+check "flow order after move" 0 "\\{\"id\":\"$second\".*\\{\"id\":\"$first\".*" "" "" "${notes[@]}" flows drops "$flow"
+check "flow move out of range" 2 "" "index out of range.*" "" "${notes[@]}" flows move "$flow" 2 0
+check "flow remove" 0 "" "" "" "${notes[@]}" flows remove "$flow" "$first"
+check "flow remove again" 1 "" "not found.*" "" "${notes[@]}" flows remove "$flow" "$first"
+check "flows of an area" 0 "\\{\"id\":\"$flow\".*" "" "" "${notes[@]}" flows list --area work
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

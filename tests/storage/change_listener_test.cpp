@@ -54,7 +54,7 @@ class ChangeListenerTest : public ::testing::Test {
   std::vector<std::string> errors_;
 };
 
-TEST_F(ChangeListenerTest, BurstOfWritesRunsTheHandlerOnceWithTheNewestBatch) {
+TEST_F(ChangeListenerTest, BurstOfWritesRunsTheHandlerOnceWithTheMergedChanges) {
   SyncCubit syncCubit;
   SyncStack syncStack(syncCubit);
   std::vector<ChangeBatch> handled;
@@ -70,6 +70,8 @@ TEST_F(ChangeListenerTest, BurstOfWritesRunsTheHandlerOnceWithTheNewestBatch) {
 
   for (int i = 1; i <= 5; ++i) {
     write("d1", "v" + std::to_string(i));
+    if (i == 2)
+      write("d0", "another drop");
     scheduler_.advance(100ms);
   }
   // 1000 ms after the last write, not after the first.
@@ -78,14 +80,17 @@ TEST_F(ChangeListenerTest, BurstOfWritesRunsTheHandlerOnceWithTheNewestBatch) {
   EXPECT_TRUE(listener.isPending());
   scheduler_.advance(1ms);
   ASSERT_EQ(handled.size(), 1u);
+  ASSERT_EQ(handled[0].size(), 2u);
   EXPECT_EQ(newTitle(handled[0]), "v5");
-  EXPECT_EQ(handled[0][0].oldValue->at("title"), "v4");
-  EXPECT_EQ(syncStack.entries(), (std::vector<SyncQueueEntry>{{"d1", DocType::drop}}));
+  EXPECT_FALSE(handled[0][0].oldValue.has_value()) << "the burst added d1";
+  EXPECT_EQ(handled[0][1].key, "d0");
+  EXPECT_EQ(syncStack.entries(),
+            (std::vector<SyncQueueEntry>{{"d0", DocType::drop}, {"d1", DocType::drop}}));
 
-  write("d2", "other");
+  write("d1", "v6");
   scheduler_.advance(1s);
   ASSERT_EQ(handled.size(), 2u);
-  EXPECT_FALSE(handled[1][0].oldValue.has_value());
+  EXPECT_EQ(handled[1][0].oldValue->at("title"), "v5");
 }
 
 TEST_F(ChangeListenerTest, FailedRunIsLoggedAndTheNextBatchRunsAgain) {

@@ -1,0 +1,181 @@
+#include "app/app_start.h"
+
+#include <vector>
+
+#include "documents/doc_enums.h"
+#include "documents/drop_doc.h"
+#include "documents/flow_doc.h"
+#include "notes/doc_filter_cubit.h"
+#include "notes/drop_edit_cubit.h"
+#include "notes/drop_helper_cubit.h"
+#include "notes/drop_list_cubit.h"
+#include "notes/flow_active_list_cubit.h"
+#include "notes/flow_edit_cubit.h"
+#include "notes/flow_list_cubit.h"
+#include "notes/flow_sort_cubit.h"
+#include "runtime/service_registry.h"
+#include "runtime/spawn.h"
+#include "storage/areas_cubit.h"
+#include "storage/debounced_change_listener.h"
+#include "storage/deleted_store.h"
+#include "storage/grouped_areas_cubit.h"
+#include "storage/init_area_tags.h"
+#include "storage/key_storage.h"
+#include "storage/local_database.h"
+#include "storage/store_counts_cubit.h"
+#include "storage/tags_cubit.h"
+#include "storage/update_area_counts.h"
+#include "sync/auth_current_cubit.h"
+#include "sync/auth_doc.h"
+#include "sync/auth_list_cubit.h"
+#include "sync/sync_cubit.h"
+#include "sync/sync_doc.h"
+#include "sync/sync_stack.h"
+
+namespace zorv {
+namespace {
+
+// What start-up makes besides the shared services; kept in the registry so that it lives exactly
+// as long as the services that use it.
+struct StartState {
+  AppEnvironment environment;
+  std::unique_ptr<KeyStorage> keys;
+  std::vector<std::unique_ptr<DebouncedChangeListener>> listeners;
+};
+
+StartState& startState() {
+  return services().get<StartState>();
+}
+
+template <typename T>
+std::shared_ptr<T> take(std::unique_ptr<T> object) {
+  return std::shared_ptr<T>(std::move(object));
+}
+
+std::function<std::string()> currentArea() {
+  return [] { return services().get<DocFilterCubit>().state().area; };
+}
+
+void queueForSync(const ChangeBatch& batch, DocType type) {
+  SyncStack& queue = services().get<SyncStack>();
+  for (const RecordChange& change : batch)
+    queue.top(change.key, type);
+}
+
+Task<void> handleDropChanges(ChangeBatch batch) {
+  ServiceRegistry& registry = services();
+  spawn(updateAreaCounts(registry.get<StoreCountsCubit<DropDoc>>(), batch));
+  queueForSync(batch, DocType::drop);
+  co_await initAreaTags(registry.get<Store<DropDoc>>(), registry.get<Store<FlowDoc>>(),
+                        registry.get<AreasCubit>(), registry.get<TagsCubit>());
+  co_await registry.get<DropListCubit>().reloadList();
+  co_await registry.get<DropHelperCubit>().reloadList();
+  registry.get<Store<DropDoc>>().database().compact();
+}
+
+Task<void> handleFlowChanges(ChangeBatch batch) {
+  ServiceRegistry& registry = services();
+  spawn(updateAreaCounts(registry.get<StoreCountsCubit<FlowDoc>>(), batch));
+  queueForSync(batch, DocType::flow);
+  co_await registry.get<FlowListCubit>().reloadList();
+  co_await registry.get<FlowActiveListCubit>().reloadList();
+  registry.get<Store<FlowDoc>>().database().compact();
+}
+
+template <typename T>
+Task<Store<T>*> openStore(std::string name) {
+  StartState& state = startState();
+  auto store = take(co_await initStore<T>(state.environment.dataDir, *state.keys, std::move(name)));
+  services().registerSingleton(store);
+  co_return store.get();
+}
+
+template <typename T>
+Task<void> registerCounts(Store<T>& store) {
+  auto counts = std::make_shared<StoreCountsCubit<T>>(store);
+  services().registerSingleton(counts);
+  co_await counts->fetch();
+}
+
+}  // namespace
+
+Task<void> configureAppCommon(AppEnvironment environment) {
+  ServiceRegistry& registry = services();
+  auto start = std::make_shared<StartState>();
+  start->environment = std::move(environment);
+  start->keys = std::make_unique<KeyStorage>(*start->environment.secretStore);
+  registry.registerSingleton(start);
+  StartState& state = *start;
+
+  auto appBox = take(openAppBox(state.environment.dataDir));
+  registry.registerSingleton(appBox, kAppBoxName);
+  auto keysBox = take(co_await openKeysBox(state.environment.dataDir, *state.keys));
+  registry.registerSingleton(keysBox, kKeysBoxName);
+  appBox->compact();
+  keysBox->compact();
+
+  registry.registerSingleton(std::make_shared<AreasCubit>(*appBox));
+  registry.registerSingleton(std::make_shared<GroupedAreasCubit>(*appBox));
+  registry.registerSingleton(std::make_shared<TagsCubit>(*appBox));
+}
+
+Task<void> initDb() {
+  ServiceRegistry& registry = services();
+  auto syncCubit = std::make_shared<SyncCubit>();
+  registry.registerSingleton(std::make_shared<SyncStack>(*syncCubit));
+  registry.registerSingleton(syncCubit);
+
+  Store<DropDoc>& drops = *co_await openStore<DropDoc>(getStoreName(DocType::drop));
+  co_await registerCounts(drops);
+  Store<FlowDoc>& flows = *co_await openStore<FlowDoc>(getStoreName(DocType::flow));
+  co_await registerCounts(flows);
+  Store<AuthDoc>& auths = *co_await openStore<AuthDoc>(getStoreName(DocInnerType::auth));
+  Store<SyncDoc>& syncs = *co_await openStore<SyncDoc>(getStoreName(DocInnerType::sync));
+  StartState& state = startState();
+  auto deleted = std::make_shared<DeletedStore>(
+      co_await openLocalDatabase(state.environment.dataDir, *state.keys, DeletedStore::kName));
+  registry.registerSingleton(deleted);
+
+  spawn(initAreaTags(drops, flows, registry.get<AreasCubit>(), registry.get<TagsCubit>()));
+
+  state.listeners.push_back(
+      std::make_unique<DebouncedChangeListener>(drops.database(), drops.name(), handleDropChanges));
+  state.listeners.push_back(
+      std::make_unique<DebouncedChangeListener>(flows.database(), flows.name(), handleFlowChanges));
+
+  auths.database().compact();
+  syncs.database().compact();
+  deleted->store().database().compact();
+}
+
+void initStates() {
+  ServiceRegistry& registry = services();
+  auto& keysBox = registry.get<SettingsBox>(kKeysBoxName);
+  auto& appBox = registry.get<SettingsBox>(kAppBoxName);
+  auto& drops = registry.get<Store<DropDoc>>();
+  auto& flows = registry.get<Store<FlowDoc>>();
+
+  registry.registerSingleton(std::make_shared<AuthCurrentCubit>(keysBox));
+  registry.registerSingleton(std::make_shared<AuthListCubit>(registry.get<Store<AuthDoc>>()));
+  auto filter = std::make_shared<DocFilterCubit>(appBox, registry.get<AreasCubit>());
+  registry.registerSingleton(filter);
+  registry.registerSingleton(std::make_shared<FlowActiveListCubit>(flows, *filter));
+  registry.registerSingleton(std::make_shared<FlowListCubit>(flows, *filter));
+  registry.registerLazySingleton<FlowEditCubit>(
+      [&flows] { return std::make_shared<FlowEditCubit>(flows, currentArea()); });
+  registry.registerSingleton(std::make_shared<DropListCubit>(drops, *filter));
+  registry.registerLazySingleton<DropHelperCubit>(
+      [&drops, filter] { return std::make_shared<DropHelperCubit>(drops, *filter); });
+  registry.registerLazySingleton<DropEditCubit>(
+      [&drops] { return std::make_shared<DropEditCubit>(drops, currentArea()); });
+  registry.registerLazySingleton<FlowSortCubit>(
+      [&drops] { return std::make_shared<FlowSortCubit>(drops); });
+}
+
+Task<void> startApp(AppEnvironment environment) {
+  co_await configureAppCommon(std::move(environment));
+  co_await initDb();
+  initStates();
+}
+
+}  // namespace zorv

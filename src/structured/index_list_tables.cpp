@@ -1,0 +1,343 @@
+#include "structured/index_list_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "documents/delta_text.h"
+#include "documents/text_helpers.h"
+#include "documents/unicode_text.h"
+
+namespace zorv {
+namespace {
+
+constexpr std::string_view kTicked = "☒";
+constexpr std::string_view kUnticked = "☐";
+
+// Which fields the settings object (element 0) shows; only the boolean true shows a field.
+class FieldSettings {
+ public:
+  explicit FieldSettings(const Json& settings) : settings_(settings) {}
+
+  bool shown(std::string_view field) const {
+    if (!settings_.is_object())
+      return false;
+    const auto it = settings_.find(field);
+    return it != settings_.end() && it->is_boolean() && it->get<bool>();
+  }
+
+ private:
+  const Json& settings_;
+};
+
+const Json* entryField(const Json& entry, std::string_view key) {
+  if (!entry.is_object())
+    return nullptr;
+  const auto it = entry.find(key);
+  return it == entry.end() || it->is_null() ? nullptr : &*it;
+}
+
+// Missing and null read as "", other kinds as their text form.
+std::string fieldText(const Json& entry, std::string_view key) {
+  const Json* value = entryField(entry, key);
+  return value ? jsonToText(*value) : std::string();
+}
+
+bool isTicked(const Json& entry) {
+  const Json* check = entryField(entry, "check");
+  return check && check->is_boolean() && check->get<bool>();
+}
+
+// A count worth writing in the text table: a number above zero, or a text of digits naming one.
+std::optional<std::string> positiveCount(const Json& entry) {
+  const Json* count = entryField(entry, "count");
+  if (!count)
+    return std::nullopt;
+  if (count->is_number_unsigned())
+    return count->get<std::uint64_t>() > 0 ? std::optional(jsonToText(*count)) : std::nullopt;
+  if (count->is_number_integer())
+    return count->get<std::int64_t>() > 0 ? std::optional(jsonToText(*count)) : std::nullopt;
+  if (count->is_number_float())
+    return count->get<double>() > 0 ? std::optional(jsonToText(*count)) : std::nullopt;
+  if (!count->is_string())
+    return std::nullopt;
+  const std::string& digits = count->get_ref<const std::string&>();
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || value <= 0)
+    return std::nullopt;
+  return std::to_string(value);
+}
+
+bool isBlank(std::string_view text) {
+  return trimWhiteSpace(text).empty();
+}
+
+void appendSeparated(std::string& line, std::string_view separator, std::string_view part) {
+  if (!line.empty())
+    line += separator;
+  line += part;
+}
+
+void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& settings) {
+  std::string first;
+  if (settings.shown("check")) {
+    first += isTicked(entry) ? kTicked : kUnticked;
+    first += ' ';
+  }
+  if (settings.shown("title"))
+    first += fieldText(entry, "title");
+  if (settings.shown("count")) {
+    if (const auto count = positiveCount(entry))
+      appendSeparated(first, " ", "(" + *count + ")");
+  }
+  if (const std::string link = fieldText(entry, "link"); !link.empty())
+    appendSeparated(first, " ", "<" + link + ">");
+  const bool wroteFirst = !isBlank(first);
+  if (wroteFirst)
+    out += first + "\n";
+
+  std::string second;
+  if (settings.shown("label"))
+    second += fieldText(entry, "label");
+  if (settings.shown("date")) {
+    if (const std::string date = fieldText(entry, "date"); !date.empty())
+      appendSeparated(second, " | ", date);
+  }
+  const bool wroteSecond = !isBlank(second);
+  if (wroteSecond)
+    out += "  " + second + "\n";
+
+  const std::string description =
+      settings.shown("description") ? fieldText(entry, "description") : std::string();
+  if (!description.empty()) {
+    out += "  " + description + "\n\n";
+  } else if (wroteFirst || wroteSecond) {
+    out += "\n";
+  }
+}
+
+std::string escapedField(const Json& entry, std::string_view key) {
+  return escapeHtml(fieldText(entry, key));
+}
+
+std::string replaceLineFeeds(std::string_view text, std::string_view replacement) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n') {
+      result += replacement;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+void appendHtmlEntry(std::string& out, const Json& entry, const FieldSettings& settings) {
+  std::string title = "<h4 style=\"margin:0;\">" + escapedField(entry, "title") + "</h4>";
+  if (settings.shown("link")) {
+    // An empty target stays empty: the read view ignores it, while "unsafe:" would look broken.
+    const std::string link = fieldText(entry, "link");
+    const std::string href = link.empty() ? link : sanitizeLinkUrl(link);
+    title = "<a href=\"" + escapeHtml(href) + "\">" + title + "</a>";
+  }
+  out += " <tr>";
+  if (settings.shown("check")) {
+    out += "<td style=\"width:20px; vertical-align:top;\">";
+    out += isTicked(entry) ? kTicked : kUnticked;
+    out += "</td><td colspan=\"2\" style=\"vertical-align:top;\">" + title + "</td>";
+  } else {
+    out += "<td colspan=\"3\" style=\"vertical-align:top;\">" + title + "</td>";
+  }
+  out += " </tr>\n";
+
+  const bool count = settings.shown("count");
+  const bool label = settings.shown("label");
+  const bool date = settings.shown("date");
+  if (count || label || date) {
+    const auto countCell = [&](std::string_view colspan) {
+      return "<td" + std::string(colspan) + " style=\"vertical-align:top;\">" +
+             escapedField(entry, "count") + "</td>";
+    };
+    const auto labelCell = [&](std::string_view colspan) {
+      return "<td" + std::string(colspan) + " style=\"vertical-align:top;\"><b>" +
+             escapedField(entry, "label") + "</b></td>";
+    };
+    const auto dateCell = [&](std::string_view colspan) {
+      return "<td" + std::string(colspan) + " style=\"vertical-align:top; text-align:right;\">" +
+             escapedField(entry, "date") + "</td>";
+    };
+    constexpr std::string_view one = "";
+    constexpr std::string_view two = " colspan=\"2\"";
+    constexpr std::string_view three = " colspan=\"3\"";
+    out += " <tr>";
+    if (count && label && date) {
+      out += countCell(one) + labelCell(one) + dateCell(one);
+    } else if (count && label) {
+      out += countCell(one) + labelCell(two);
+    } else if (count && date) {
+      out += countCell(one) + dateCell(two);
+    } else if (label && date) {
+      out += labelCell(two) + dateCell(one);
+    } else if (count) {
+      out += countCell(three);
+    } else if (date) {
+      out += dateCell(three);
+    } else {
+      out += labelCell(three);
+    }
+    out += " </tr>\n";
+  }
+
+  if (settings.shown("description")) {
+    out += " <tr><td colspan=\"3\" style=\"vertical-align:top;\">" +
+           replaceLineFeeds(escapedField(entry, "description"), "<br>") + "</td></tr>\n";
+  }
+  out += " <tr><td colspan=\"3\"><hr/></td></tr>\n";
+}
+
+// JavaScript's \s, which the reference sanitizer strips at line starts.
+bool isJsSpace(UChar32 c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+bool isJsLineTerminator(UChar32 c) {
+  return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+std::string indexListToTextTable(const std::vector<Json>& items) {
+  std::string out;
+  if (items.size() < 2)
+    return out;
+  const FieldSettings settings(items.front());
+  for (std::size_t i = 1; i < items.size(); ++i)
+    appendTextEntry(out, items[i], settings);
+  return out;
+}
+
+std::string indexListToHtmlTable(const std::vector<Json>& items) {
+  if (items.size() < 2)
+    return "";
+  const FieldSettings settings(items.front());
+  std::string out = "<table>\n";
+  for (std::size_t i = 1; i < items.size(); ++i)
+    appendHtmlEntry(out, items[i], settings);
+  out += "</table>\n";
+  return out;
+}
+
+std::vector<Json> indexListToDelta(const std::vector<Json>& items) {
+  std::vector<Json> ops;
+  if (items.size() < 2)
+    return ops;
+  const FieldSettings settings(items.front());
+  const Json nested = {{"list", "bullet"}, {"indent", 1}};
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const Json& entry = items[i];
+    std::vector<Json> line;
+    const std::string title = fieldText(entry, "title");
+    const std::string link = fieldText(entry, "link");
+    if (!title.empty() || !link.empty()) {
+      Json op = {{"insert", title.empty() ? link : title}};
+      if (!link.empty())
+        op["attributes"] = {{"link", link}};
+      line.push_back(std::move(op));
+    }
+    if (settings.shown("count")) {
+      if (const auto count = positiveCount(entry))
+        line.push_back({{"insert", (line.empty() ? "(" : " (") + *count + ")"}});
+    }
+
+    std::vector<std::string> details;
+    std::string labelAndDate;
+    if (settings.shown("label"))
+      labelAndDate = fieldText(entry, "label");
+    if (settings.shown("date")) {
+      if (const std::string date = fieldText(entry, "date"); !date.empty())
+        appendSeparated(labelAndDate, " | ", date);
+    }
+    if (!isBlank(labelAndDate))
+      details.push_back(std::move(labelAndDate));
+    if (settings.shown("description")) {
+      const std::string description = fieldText(entry, "description");
+      std::size_t start = 0;
+      while (start < description.size()) {
+        const std::size_t end = std::min(description.find('\n', start), description.size());
+        if (std::string row = description.substr(start, end - start); !isBlank(row))
+          details.push_back(std::move(row));
+        start = end + 1;
+      }
+    }
+
+    const bool check = settings.shown("check");
+    if (line.empty() && details.empty() && !check)
+      continue;
+    ops.insert(ops.end(), line.begin(), line.end());
+    const std::string list = check ? (isTicked(entry) ? "checked" : "unchecked") : "bullet";
+    ops.push_back({{"insert", "\n"}, {"attributes", {{"list", list}}}});
+    for (std::string& row : details) {
+      ops.push_back({{"insert", std::move(row)}});
+      ops.push_back({{"insert", "\n"}, {"attributes", nested}});
+    }
+  }
+  return ops;
+}
+
+std::string escapeHtml(std::optional<std::string_view> text) {
+  std::string escaped;
+  if (!text)
+    return escaped;
+  escaped.reserve(text->size());
+  for (const char c : *text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#039;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string sanitizeLinkUrl(std::string_view url) {
+  std::string cleaned;
+  cleaned.reserve(url.size());
+  bool atLineStart = true;
+  forEachCodePoint(url, [&](UChar32 c) {
+    if (atLineStart && isJsSpace(c))
+      return;
+    appendUtf8(cleaned, c);
+    atLineStart = isJsLineTerminator(c);
+  });
+  static constexpr std::array<std::string_view, 11> kSafePrefixes = {
+      "http:",   "https:", "ftp:", "sftp:", "file:",      "blob:",
+      "mailto:", "tel:",   "#",    "/",     "data:image/"};
+  for (const std::string_view prefix : kSafePrefixes) {
+    if (cleaned.starts_with(prefix))
+      return cleaned;
+  }
+  return "unsafe:" + cleaned;
+}
+
+}  // namespace zorv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/json.h"
+
+namespace zorv {
+
+// The plain-text table of an index-list body (settings object first, then the entries): per
+// entry a line with check mark, title, count and link, an indented line with label and date,
+// the indented description and an empty line. Only fields the settings show are written, except
+// the link, which is always written.
+std::string indexListToTextTable(const std::vector<Json>& items);
+
+// The HTML table of an index-list body for the read view. Text is escaped with escapeHtml and
+// link targets pass through sanitizeLinkUrl.
+std::string indexListToHtmlTable(const std::vector<Json>& items);
+
+// The index list as Delta operations, for renderers of rich text: per entry one list line (a
+// task item when "check" is shown, else a bullet) with the title, "(count)" and the link, then
+// nested bullets for "label | date" and for each line of the description, as far as shown.
+std::vector<Json> indexListToDelta(const std::vector<Json>& items);
+
+// "&", "<", ">", double and single quote as character references; none gives "".
+std::string escapeHtml(std::optional<std::string_view> text);
+
+// A link target from a document made harmless for an href: white space at the start of each line
+// removed, and "unsafe:" put in front unless it starts with http:, https:, ftp:, sftp:, file:,
+// blob:, mailto:, tel:, data:image/, "#" or "/". Not HTML-escaped.
+std::string sanitizeLinkUrl(std::string_view url);
+
+}  // namespace zorv

@@ -133,4 +133,14 @@ std::string pathJoin(const std::vector<std::string>& parts) {
   return path.string();
 }
 
+std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0)
+      text += separator;
+    text += parts[i];
+  }
+  return text;
+}
+
 }  // namespace zorv

@@ -37,6 +37,9 @@ WordsAndCharacters countWordsAndCharactersOfList(const std::vector<std::string>&
 // The UTF-16 code units in reverse order (an unpaired surrogate becomes U+FFFD in UTF-8).
 std::string reverseString(std::string_view text);
 
+// The parts with the separator between each two.
+std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator);
+
 // The parts joined with the platform's path separator; empty parts add nothing, and an
 // absolute part starts the path afresh.
 std::string pathJoin(const std::vector<std::string>& parts);

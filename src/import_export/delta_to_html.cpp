@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "documents/text_helpers.h"
 #include "documents/unicode_text.h"
 #include "structured/index_list_tables.h"
 
@@ -759,16 +760,6 @@ std::vector<TagAttribute> linkAttributes(const InsertOp& op) {
   return attributes;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0)
-      text += separator;
-    text += parts[i];
-  }
-  return text;
-}
-
 std::vector<TagAttribute> tagAttributes(const InsertOp& op) {
   const Attributes& a = op.attributes;
   if (a.code && !op.isLink())
@@ -795,7 +786,7 @@ std::vector<TagAttribute> tagAttributes(const InsertOp& op) {
     return attributes;
   }
   if (const std::vector<std::string> styles = cssStyles(op); !styles.empty())
-    attributes.push_back({"style", joined(styles, ";")});
+    attributes.push_back({"style", joinTexts(styles, ";")});
   if (a.codeBlock && a.codeLanguage) {
     attributes.push_back({"data-language", *a.codeLanguage});
     return attributes;

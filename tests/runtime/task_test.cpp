@@ -89,6 +89,8 @@ TEST_F(TaskTest, SleepResumesOnlyWhenTimeHasPassed) {
     out->push_back("after 300");
     co_await sleep(1000ms);
     out->push_back("after 1300");
+    co_await uiDelay();
+    out->push_back("after 1500");
   }(&events));
   EXPECT_EQ(events, std::vector<std::string>{"start"});
   scheduler_.advance(299ms);
@@ -99,6 +101,10 @@ TEST_F(TaskTest, SleepResumesOnlyWhenTimeHasPassed) {
   EXPECT_EQ(events.size(), 2u);
   scheduler_.advance(1ms);
   EXPECT_EQ(events.back(), "after 1300");
+  scheduler_.advance(199ms);
+  EXPECT_EQ(events.size(), 3u);
+  scheduler_.advance(1ms);
+  EXPECT_EQ(events.back(), "after 1500");
   EXPECT_EQ(scheduler_.pendingTimers(), 0u);
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/bench -j "$(nproc)" --target search_bench storage_bench text_bench
-for bench in search_bench storage_bench text_bench; do
+cmake --build build/bench -j "$(nproc)" --target crypto_bench search_bench storage_bench text_bench
+for bench in crypto_bench search_bench storage_bench text_bench; do
   build/bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/crypto_commands.h"
 #include "cli/doc_commands.h"
 #include "cli/id_commands.h"
 #include "cli/notes_commands.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), dbCommands(), docCommands(), dropCommands(), flowCommands(),
-                   idCommands(), renderCommands(), textCommands(), timeCommands()},
+      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(), dropCommands(),
+                   flowCommands(), idCommands(), keyCommands(), renderCommands(), textCommands(),
+                   timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

@@ -163,5 +163,33 @@ check "flow remove" 0 "" "" "" "${notes[@]}" flows remove "$flow" "$first"
 check "flow remove again" 1 "" "not found.*" "" "${notes[@]}" flows remove "$flow" "$first"
 check "flows of an area" 0 "\\{\"id\":\"$flow\".*" "" "" "${notes[@]}" flows list --area work
 
+# transfer cipher and secret keys; passphrases only from files and the environment
+printf 'pass phrase 1\n' >"$work/passphrase"
+printf 'Tr4nsfer!pass' >"$work/password"
+printf 'abcdefghijkl' >"$work/weak"
+export ZORV_TEST_PASSPHRASE='pass phrase 1'
+keyfile=(--key-file "$work/passphrase")
+message=$(printf 'Привет, мир' | "$ctl" crypt encrypt "${keyfile[@]}")
+check "crypt round trip" 0 'Привет, мир' "" "$message" crypt decrypt "${keyfile[@]}"
+check "crypt key from env" 0 'Привет, мир' "" "$message" crypt decrypt --key-env ZORV_TEST_PASSPHRASE
+check "crypt other kind" 1 "" "decryption failed" "$message" crypt decrypt --transfer "${keyfile[@]}"
+check "crypt not a message" 1 "" "decryption failed" "not Base64" crypt decrypt "${keyfile[@]}"
+check "crypt no passphrase" 2 "" "give one of --key-file and --key-env.*" "x" crypt encrypt
+check "crypt argument not echoed" 2 "" "unexpected argument; usage:.*" "x" crypt encrypt s3cret "${keyfile[@]}"
+check "crypt missing key file" 1 "" "cannot read the file.*" "x" crypt encrypt --key-file "$work/none"
+check "crypt unset variable" 2 "" ".*ZORV_TEST_UNSET is not set" "x" crypt encrypt --key-env ZORV_TEST_UNSET
+check "key new" 0 '[!-~]{80}' "" "" key new
+check "key fingerprint" 0 'c7890e71361e5da39cf7200cb31b90b6426279055b64775fdf5408b17b9845c9' "" 'abc' key fingerprint
+check "password ok" 0 'ok' "" 'abcdefghij1!' key check-password
+check "password rule" 1 'app.crypt.numbers' "" 'abcdefghijkl' key check-password
+packed=$(printf '%s' '{"id":"ann@yandex","key":"k","title":"encryption key"}' |
+  "$ctl" key pack --password-file "$work/password")
+check "key unpack" 0 '\{"id":"ann@yandex","key":"k","title":"encryption key"\}' "" "$packed" \
+  key unpack --password-file "$work/password"
+check "key unpack wrong password" 1 "" 'app.crypt.incorrectCorrupted' "$packed" \
+  key unpack --password-file "$work/passphrase"
+check "key pack weak password" 1 "" 'app.crypt.numbers' '{"key":"k"}' key pack --password-file "$work/weak"
+check "key pack not JSON" 2 "" 'invalid JSON.*' '{' key pack --password-file "$work/password"
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,66 @@
+#include "documents/base64.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <climits>
+#include <stdexcept>
+
+namespace zorv {
+namespace {
+
+const unsigned char* bytesOf(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+unsigned char* bytesOf(std::string& text) {
+  return reinterpret_cast<unsigned char*>(text.data());
+}
+
+// Opening a large database checks every character, so the test is one table lookup.
+constexpr std::array<bool, 256> kBase64Chars = [] {
+  std::array<bool, 256> table{};
+  for (const char c :
+       std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+bool isBase64Char(char c) {
+  return kBase64Chars[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
+
+std::string encodeBase64(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 4 * 3)
+    throw std::length_error("too many bytes for Base64");
+  // EVP_EncodeBlock writes a terminating NUL after the 4-character groups.
+  std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  const int length = EVP_EncodeBlock(bytesOf(text), bytesOf(bytes), static_cast<int>(bytes.size()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// OpenSSL's block decoder trims white space and does not account for padding, so the form is
+// checked here first.
+std::optional<std::string> decodeBase64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0 || text.size() > INT_MAX)
+    return std::nullopt;
+  std::size_t padding = 0;
+  if (text.back() == '=')
+    padding = text[text.size() - 2] == '=' ? 2 : 1;
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    if (!isBase64Char(text[i]))
+      return std::nullopt;
+  }
+  std::string bytes(text.size() / 4 * 3, '\0');
+  const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
+  if (length < 0 || static_cast<std::size_t>(length) != bytes.size())
+    return std::nullopt;
+  bytes.resize(bytes.size() - padding);
+  return bytes;
+}
+
+}  // namespace zorv

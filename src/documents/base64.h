@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorv {
+
+// Standard Base64 (alphabet A-Z a-z 0-9 + /) with padding and without line breaks. Throws
+// std::length_error when the text would exceed INT_MAX characters.
+std::string encodeBase64(std::string_view bytes);
+
+// Strict: the empty text, white space, a missing or misplaced "=" or any character outside the
+// alphabet gives none.
+std::optional<std::string> decodeBase64(std::string_view text);
+
+}  // namespace zorv

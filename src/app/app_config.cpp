@@ -8,6 +8,7 @@ namespace zorv {
 namespace {
 
 constexpr const char* kDefaultApplicationId = "app.zorvapp.Zorvapp";
+constexpr const char* kDefaultDeveloperApplicationId = "app.zorvapp.ZorvappDev";
 
 std::string environment(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
@@ -18,6 +19,10 @@ std::string environment(const char* name, const std::string& fallback) {
 
 std::string applicationId() {
   return environment("ZORVAPP_APP_ID", kDefaultApplicationId);
+}
+
+std::string developerApplicationId() {
+  return environment("ZORVAPP_DEV_APP_ID", kDefaultDeveloperApplicationId);
 }
 
 std::filesystem::path defaultDataDir() {

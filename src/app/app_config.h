@@ -10,6 +10,8 @@ namespace zorv {
 
 // The application identifier (reverse-domain; also the link scheme). ZORVAPP_APP_ID.
 std::string applicationId();
+// The identifier (and link scheme) of the developer build. ZORVAPP_DEV_APP_ID.
+std::string developerApplicationId();
 // The application-support directory: ZORVAPP_DATA_DIR, else $XDG_DATA_HOME/<application id>.
 std::filesystem::path defaultDataDir();
 // "keyring" (the desktop's Secret Service) or "file:PATH". ZORVAPP_SECRET_STORE.

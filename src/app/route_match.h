@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/in_route.h"
+
+namespace zorv {
+
+struct RouteMatch {
+  const InRoute* route = nullptr;
+  RouteParams pathParams{};
+  // Decoded; of a repeated name the last value wins.
+  RouteParams queryParams{};
+};
+
+// The routes that have a screen, in registration order (the flow exports route has none).
+std::span<const InRoute* const> registeredRoutes();
+
+// Matches a location such as "/flows/abc/sort?x=1". Locations come from links, so anything
+// malformed (no leading "/", a scheme or host, bad escapes, empty segments) matches nothing.
+// One trailing "/" is ignored; a fragment is ignored.
+std::optional<RouteMatch> matchRoute(std::string_view location);
+
+}  // namespace zorv

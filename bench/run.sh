@@ -7,3 +7,7 @@ cmake --build build/bench -j "$(nproc)" --target crypto_bench search_bench stora
 for bench in crypto_bench search_bench storage_bench text_bench; do
   build/bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+# The editor benchmark needs a display: it runs in the private headless session.
+cmake --build build/bench -j "$(nproc)" --target editor_bench
+scripts/test-session.sh build/bench/bench/editor_bench --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true "$@"

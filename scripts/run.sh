@@ -6,8 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/app -j "$(nproc)" --target zorvctl
-if [ $# -eq 0 ]; then
-  set -- --help
-fi
-exec build/app/src/cli/zorvctl "$@"
+cmake --build build/app -j "$(nproc)" --target zorvapp
+exec build/app/bin/zorvapp "$@"

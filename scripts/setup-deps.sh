@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev cmark
   dbus gnome-keyring libsecret-tools at-spi2-core fonts-roboto
-  xvfb xauth python3-dogtail xdotool imagemagick python3-cryptography
+  xvfb xauth python3-dogtail python3-yaml xdotool imagemagick python3-cryptography
 )
 
 missing=()

@@ -103,6 +103,15 @@ std::span<const InRoute* const> registeredRoutes() {
   return routes;
 }
 
+std::vector<const InRoute*> pageRoutes(const InRoute& route) {
+  std::vector<const InRoute*> chain;
+  for (const InRoute* r = &route; r != nullptr; r = r->parent()) {
+    if (r != &routeDrops())
+      chain.insert(chain.begin(), r);
+  }
+  return chain;
+}
+
 std::optional<RouteMatch> matchRoute(std::string_view location) {
   // GLib takes NUL-terminated text; an embedded NUL would silently cut the location short.
   if (location.find('\0') != std::string_view::npos)

@@ -177,8 +177,12 @@ TEST(ShippedTranslations, CoverEveryKeyUsedInTheSourcesInEveryLanguage) {
   EXPECT_TRUE(used.contains("app.crypt.minLen")) << "the source scan found nothing";
 
   for (const auto& [lang, texts] : languages) {
-    for (const auto& key : used)
-      EXPECT_TRUE(texts.contains(key)) << key << " has no " << lang << " text";
+    for (const auto& key : used) {
+      // A prefix handed to the accept dialog names three texts.
+      const bool dialogPrefix = texts.contains(key + ".title") && texts.contains(key + ".body") &&
+                                texts.contains(key + ".buttonLabel");
+      EXPECT_TRUE(texts.contains(key) || dialogPrefix) << key << " has no " << lang << " text";
+    }
     for (const auto& [key, text] : texts)
       EXPECT_FALSE(text.empty()) << key << " is empty in " << lang;
   }

@@ -1,0 +1,94 @@
+#include "notes/drop_edit_rules.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "notes/doc_filter.h"
+#include "structured/drop_text.h"
+
+namespace zorv {
+
+bool isEditLocked(const DropEditMode& mode) {
+  return mode.appReadonly || mode.dropReadonly;
+}
+
+bool showsReadView(const DropEditMode& mode) {
+  return !mode.forceEdit && (mode.appReadonly || mode.viewOnly || mode.dropReadonly);
+}
+
+ReadonlySwitchIcon readonlySwitchIcon(const DropEditMode& mode) {
+  if (mode.forceEdit)
+    return ReadonlySwitchIcon::forcedEdit;
+  if (mode.viewOnly || isEditLocked(mode))
+    return ReadonlySwitchIcon::view;
+  return ReadonlySwitchIcon::edit;
+}
+
+DropEditMode afterSwitchTap(DropEditMode mode) {
+  if (!isEditLocked(mode))
+    mode.viewOnly = !mode.viewOnly;
+  return mode;
+}
+
+DropEditMode afterSwitchLongPress(DropEditMode mode) {
+  if (isEditLocked(mode))
+    mode.forceEdit = !mode.forceEdit;
+  return mode;
+}
+
+ToolbarPlacement toolbarPlacement(bool hideEdPanel, bool bottomEdPanel) {
+  if (hideEdPanel)
+    return ToolbarPlacement::hidden;
+  return bottomEdPanel ? ToolbarPlacement::bottom : ToolbarPlacement::top;
+}
+
+std::string dropCopyText(const DropDoc& drop) {
+  return drop.title + "\n\n" + dropToText(drop);
+}
+
+std::vector<std::shared_ptr<const DropDoc>> filterHelperList(
+    const std::vector<std::shared_ptr<const DropDoc>>& list, std::string_view query) {
+  const std::string needle = lowerCaseText(query);
+  std::vector<std::shared_ptr<const DropDoc>> kept;
+  for (const auto& drop : list) {
+    const bool matches =
+        lowerCaseText(drop->title).find(needle) != std::string::npos ||
+        (drop->label && lowerCaseText(*drop->label).find(needle) != std::string::npos);
+    if (matches)
+      kept.push_back(drop);
+  }
+  return kept;
+}
+
+std::vector<std::string> readInWithout(const std::vector<std::string>& readIn,
+                                       std::string_view area) {
+  std::vector<std::string> kept;
+  std::copy_if(readIn.begin(), readIn.end(), std::back_inserter(kept),
+               [area](const std::string& entry) { return entry != area; });
+  return kept;
+}
+
+Task<bool> removeDropFromReadIn(Store<DropDoc>& drops, std::string dropId, std::string area) {
+  auto read = drops.getJson(dropId);
+  std::optional<Json> stored = co_await std::move(read);
+  if (!stored || !stored->is_object())
+    co_return false;
+  const auto readIn = stored->find("readIn");
+  if (readIn == stored->end() || !readIn->is_array())
+    co_return false;
+  Json kept = Json::array();
+  for (const Json& entry : *readIn) {
+    if (!(entry.is_string() && entry.get<std::string>() == area))
+      kept.push_back(entry);
+  }
+  if (kept.size() == readIn->size())
+    co_return false;
+  *readIn = std::move(kept);
+  auto write = drops.putJson(dropId, std::move(*stored));
+  co_await std::move(write);
+  co_return true;
+}
+
+}  // namespace zorv

@@ -1,0 +1,62 @@
+#include "ui/doc_list/doc_filter_search_text_field.h"
+
+#include "app/translations.h"
+#include "notes/doc_filter.h"
+#include "notes/doc_filter_cubit.h"
+#include "runtime/service_registry.h"
+
+namespace zorv {
+
+DocFilterSearchTextField::DocFilterSearchTextField() {
+  DocFilterCubit& filter = services().get<DocFilterCubit>();
+  lastSent_ = filter.state().searchText;
+  set_text(filter.state().searchText);
+  const std::string name = tr("app.search.query");
+  set_placeholder_text(name);
+  get_accessible()->set_name(name);
+  set_tooltip_text(name);
+  set_icon_from_icon_name("system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+  set_icon_activatable(false, Gtk::ENTRY_ICON_PRIMARY);
+  signal_icon_release().connect([this](Gtk::EntryIconPosition position, const GdkEventButton*) {
+    if (position == Gtk::ENTRY_ICON_SECONDARY)
+      clear();
+  });
+  set_hexpand(true);
+  set_valign(Gtk::ALIGN_CENTER);
+  showClearIcon();
+}
+
+void DocFilterSearchTextField::on_changed() {
+  Gtk::Entry::on_changed();
+  showClearIcon();
+  const std::string text = lowerCaseText(get_text().raw());
+  if (text == lastSent_)
+    return;
+  lastSent_ = text;
+  services().get<DocFilterCubit>().setSearchText(text);
+}
+
+void DocFilterSearchTextField::on_map() {
+  Gtk::Entry::on_map();
+  if (focused_)
+    return;
+  focused_ = true;
+  grab_focus_without_selecting();
+}
+
+void DocFilterSearchTextField::clear() {
+  lastSent_.clear();
+  set_text("");
+  services().get<DocFilterCubit>().setSearchText("");
+}
+
+void DocFilterSearchTextField::showClearIcon() {
+  if (get_text().empty()) {
+    unset_icon(Gtk::ENTRY_ICON_SECONDARY);
+    return;
+  }
+  set_icon_from_icon_name("edit-clear-symbolic", Gtk::ENTRY_ICON_SECONDARY);
+  set_icon_tooltip_text(tr("app.search.clear"), Gtk::ENTRY_ICON_SECONDARY);
+}
+
+}  // namespace zorv

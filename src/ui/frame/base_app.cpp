@@ -1,0 +1,66 @@
+#include "ui/frame/base_app.h"
+
+#include "app/assets_dir.h"
+#include "app/link_listener.h"
+#include "app/translations.h"
+#include "documents/locale_settings.h"
+#include "runtime/service_registry.h"
+#include "storage/local_database.h"
+#include "storage/settings_box.h"
+#include "ui/app/app_routes.h"
+
+namespace zorv {
+
+BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
+    : window_(window),
+      settings_(std::make_unique<AppSettingsCubit>(services().get<SettingsBox>(kAppBoxName))),
+      shell_(Gtk::make_managed<AppShell>()),
+      shown_(settings_->state()) {
+  context_ = std::make_unique<ScopedUiContext>(UiContext{
+      .window = &window_, .appSettings = settings_.get(), .plugins = &plugins, .shell = shell_});
+  applyLanguage(shown_.lang);
+  theme_.apply(shown_.isDark);
+  theme_.setWindowWidth(window_.get_width());
+  shell_->get_style_context()->add_class("zorv-root");
+  registerAppRoutes(shell_->router());
+
+  settingsChanges_ = settings_->listen([this](const AppSettings& next) {
+    // Only language and dark mode rebuild the frame.
+    if (next.lang == shown_.lang && next.isDark == shown_.isDark)
+      return;
+    const bool langChanged = next.lang != shown_.lang;
+    shown_ = next;
+    if (langChanged)
+      applyLanguage(next.lang);
+    theme_.apply(next.isDark);
+    shell_->router().rebuild();
+  });
+  links_ = plugins.listen(kIncomingLinksChannel, [](const Json& link) {
+    if (link.is_string())
+      uriLinkListener(link.get<std::string>());
+  });
+  resize_ = window_.signal_size_allocate().connect(
+      [this](Gtk::Allocation& allocation) { theme_.setWindowWidth(allocation.get_width()); });
+  keys_ =
+      window_.signal_key_press_event().connect(sigc::mem_fun(*this, &BaseApp::onKeyPress), false);
+
+  window_.add(*shell_);
+  shell_->show_all();
+  shell_->router().go("/");
+}
+
+BaseApp::~BaseApp() {
+  resize_.disconnect();
+  keys_.disconnect();
+}
+
+void BaseApp::applyLanguage(const std::string& lang) {
+  setDefaultLocale(lang);
+  setCurrentTranslations(Translations::load(assetsDir() / "i18n", lang, lang));
+}
+
+bool BaseApp::onKeyPress(GdkEventKey* event) {
+  return shell_->handleKey(event);
+}
+
+}  // namespace zorv

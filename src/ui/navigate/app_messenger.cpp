@@ -1,0 +1,20 @@
+#include "ui/navigate/app_messenger.h"
+
+#include "ui/frame/app_shell.h"
+#include "ui/frame/ui_context.h"
+
+namespace zorv {
+
+void AppMessenger::push(const std::string& text) {
+  appShell().showMessage(text);
+}
+
+void AppMessenger::pushKey(const std::string& key, const TrParams& params) {
+  push(tr(key, params));
+}
+
+void AppMessenger::pushText(const std::string& text, bool isKey) {
+  push(isKey ? tr(text) : text);
+}
+
+}  // namespace zorv

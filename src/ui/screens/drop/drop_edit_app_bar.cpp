@@ -1,0 +1,122 @@
+#include "ui/screens/drop/drop_edit_app_bar.h"
+
+#include <gtkmm/clipboard.h>
+#include <gtkmm/gesturelongpress.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/translations.h"
+#include "notes/drop_edit_cubit.h"
+#include "runtime/service_registry.h"
+#include "runtime/spawn.h"
+#include "runtime/task.h"
+#include "ui/navigate/app_messenger.h"
+#include "ui/navigate/bottom_sheet.h"
+#include "ui/screens/drop/list_menu_button.h"
+#include "ui/sheets/copy_as_modal.h"
+#include "ui/sheets/doc_settings_modal.h"
+#include "ui/widgets/app_bar_button.h"
+#include "ui/widgets/editor_settings_list.h"
+
+namespace zorv {
+
+namespace {
+
+const char* switchIconName(ReadonlySwitchIcon icon) {
+  switch (icon) {
+    case ReadonlySwitchIcon::forcedEdit:
+      return "view-conceal-symbolic";
+    case ReadonlySwitchIcon::view:
+      return "view-reveal-symbolic";
+    case ReadonlySwitchIcon::edit:
+      break;
+  }
+  return "document-edit-symbolic";
+}
+
+// A pending delayed save of the drop is written before the sheet can change the drop.
+Task<void> flushThenOpen(std::weak_ptr<bool> life, std::function<Gtk::Widget*()> makeContent) {
+  auto flush = services().get<DropEditCubit>().flush();
+  co_await std::move(flush);
+  if (life.expired())
+    co_return;
+  openBottomSheet(makeContent());
+}
+
+Gtk::Widget* editorSettingsSheet() {
+  auto* list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  for (Gtk::Widget* tile : getEditorSettingsList())
+    list->pack_start(*tile, Gtk::PACK_SHRINK);
+  return list;
+}
+
+// A tap runs onPressed; a long press or a right click runs `onLongPress` instead, and the
+// release that ends a long press is no tap.
+AppBarButton* pressButton(AppBarButton::Options options, std::function<void()> onLongPress) {
+  auto* button = Gtk::make_managed<AppBarButton>(std::move(options));
+  auto press = Gtk::GestureLongPress::create(*button);
+  press->signal_pressed().connect([gesture = press.operator->(), onLongPress](double, double) {
+    // Claiming the press cancels the button's own click.
+    gesture->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
+    onLongPress();
+  });
+  // The handler keeps the gesture alive as long as the button.
+  button->signal_button_press_event().connect(
+      [press, onLongPress](GdkEventButton* event) {
+        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
+          return false;
+        onLongPress();
+        return true;
+      },
+      false);
+  return button;
+}
+
+std::vector<Gtk::Widget*> barActions(const DropEditAppBar::Options& options,
+                                     const std::shared_ptr<bool>& life) {
+  if (!options.hasDrop)
+    return {};
+  const std::weak_ptr<bool> weak = life;
+  const auto openFlushed = [weak](std::function<Gtk::Widget*()> makeContent) {
+    spawn(flushThenOpen(weak, std::move(makeContent)));
+  };
+  return {
+      pressButton(AppBarButton::Options{.icon = switchIconName(readonlySwitchIcon(options.mode)),
+                                        .onPressed = options.onSwitchTap,
+                                        .tooltip = tr("drop.edit.readonlySwitch")},
+                  options.onSwitchLongPress),
+      Gtk::make_managed<AppBarButton>(AppBarButton::Options{
+          .icon = "emblem-system-symbolic",
+          .onPressed = [openFlushed] { openFlushed([] { return DocSettingsModal::forDrop(); }); },
+          .tooltip = tr("drop.edit.settings")}),
+      Gtk::make_managed<ListMenuButton>(openFlushed),
+      Gtk::make_managed<AppBarButton>(
+          AppBarButton::Options{.icon = "preferences-desktop-font-symbolic",
+                                .onPressed = [] { openBottomSheet(editorSettingsSheet()); },
+                                .tooltip = tr("drop.edit.editorSettings")}),
+      pressButton(AppBarButton::Options{.icon = "edit-copy-symbolic",
+                                        .onPressed =
+                                            [] {
+                                              const std::string text = dropCopyText(
+                                                  services().get<DropEditCubit>().latest());
+                                              Gtk::Clipboard::get()->set_text(text);
+                                              AppMessenger::pushKey("data.copiedAsText");
+                                            },
+                                        .tooltip = tr("drop.edit.copy")},
+                  [] { openBottomSheet(Gtk::make_managed<CopyAsModal>()); }),
+  };
+}
+
+}  // namespace
+
+DropEditAppBar::DropEditAppBar(Options options)
+    : DropEditAppBar(std::move(options), std::make_shared<bool>(true)) {}
+
+DropEditAppBar::DropEditAppBar(Options options, std::shared_ptr<bool> life)
+    : BaseAppBar(BaseAppBar::Options{.leading = BaseAppBar::backButton(),
+                                     .actions = barActions(options, life)}),
+      life_(std::move(life)) {}
+
+}  // namespace zorv

@@ -1,0 +1,206 @@
+#include "ui/screens/drop/drop_edit_screen.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/label.h>
+
+#include <utility>
+
+#include "app/translations.h"
+#include "runtime/logger.h"
+#include "runtime/service_registry.h"
+#include "runtime/spawn.h"
+#include "ui/editor/editor_toolbar.h"
+#include "ui/frame/ui_context.h"
+#include "ui/screens/drop/drop_edit_app_bar.h"
+#include "ui/screens/drop/drop_title_field.h"
+#include "ui/screens/drop/drop_view.h"
+
+namespace zorv {
+
+namespace {
+
+void clearSlot(Gtk::Box& slot) {
+  for (Gtk::Widget* child : slot.get_children())
+    gtk_widget_destroy(child->gobj());
+}
+
+}  // namespace
+
+DropEditScreen::DropEditScreen()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      editor_(services().get<DropEditCubit>()),
+      appReadonly_(appSettingsCubit().state().readonly),
+      settings_(appSettingsCubit().state()),
+      barSlot_(Gtk::ORIENTATION_VERTICAL),
+      bodySlot_(Gtk::ORIENTATION_VERTICAL) {
+  logDebug("---------- build DropEditScreen ----------");
+  form_ = std::make_unique<DropFormCubit>(
+      editor_, DropFormControls{.setTitle =
+                                    [this](const std::string& title) {
+                                      if (titleField_ != nullptr)
+                                        titleField_->setTitle(title);
+                                    },
+                                .setBody =
+                                    [this](const std::vector<Json>& body) {
+                                      if (richEditor_ != nullptr)
+                                        richEditor_->setDelta(Json(body));
+                                    }});
+  pack_start(barSlot_, Gtk::PACK_SHRINK);
+  pack_start(bodySlot_, Gtk::PACK_EXPAND_WIDGET);
+  refresh();
+  dropSubscription_ = editor_.listen([this](const DropDoc&) { scheduleRefresh(); });
+  settingsSubscription_ =
+      appSettingsCubit().listen([this](const AppSettings& settings) { onSettings(settings); });
+  show_all();
+}
+
+DropEditScreen::~DropEditScreen() {
+  form_->close();
+  // The last keystrokes may still wait for their delayed save.
+  spawn(editor_.flush());
+}
+
+std::function<void(bool)> DropEditScreen::loadListener() {
+  return [this, life = std::weak_ptr<bool>(life_)](bool loaded) {
+    if (loaded || life.expired())
+      return;
+    notFound_ = true;
+    // Nothing this screen shows may edit the drop that happens to be open.
+    form_->close();
+    scheduleRefresh();
+  };
+}
+
+DropEditMode DropEditScreen::mode() const {
+  return DropEditMode{.forceEdit = forceEdit_,
+                      .viewOnly = viewOnly_,
+                      .appReadonly = appReadonly_,
+                      .dropReadonly = editor_.latest().options.readonly};
+}
+
+DropEditScreen::BodyKey DropEditScreen::bodyKey() const {
+  if (notFound_)
+    return BodyKey{.notFound = true};
+  const DropDoc& drop = editor_.latest();
+  BodyKey key{.id = drop.id, .type = drop.type, .readView = showsReadView(mode())};
+  if (key.readView || drop.type == DropType::list) {
+    key.fontScale = settings_.fontScale;
+    key.lineHeight = settings_.lineHeight;
+  } else {
+    key.toolbar = toolbarPlacement(settings_.hideEdPanel, settings_.bottomEdPanel);
+  }
+  return key;
+}
+
+void DropEditScreen::scheduleRefresh() {
+  if (refreshScheduled_)
+    return;
+  refreshScheduled_ = true;
+  Glib::signal_idle().connect_once([this, life = std::weak_ptr<bool>(life_)] {
+    if (life.expired())
+      return;
+    refreshScheduled_ = false;
+    refresh();
+  });
+}
+
+void DropEditScreen::refresh() {
+  const BarKey barKey{.notFound = notFound_, .mode = mode()};
+  if (barKey_ != barKey) {
+    barKey_ = barKey;
+    rebuildBar();
+  }
+  const BodyKey key = bodyKey();
+  if (bodyKey_ != key) {
+    bodyKey_ = key;
+    rebuildBody();
+  }
+}
+
+void DropEditScreen::rebuildBar() {
+  clearSlot(barSlot_);
+  auto* bar = Gtk::make_managed<DropEditAppBar>(
+      DropEditAppBar::Options{.mode = barKey_->mode,
+                              .hasDrop = !notFound_,
+                              .onSwitchTap =
+                                  [this] {
+                                    const DropEditMode next = afterSwitchTap(mode());
+                                    viewOnly_ = next.viewOnly;
+                                    scheduleRefresh();
+                                  },
+                              .onSwitchLongPress =
+                                  [this] {
+                                    const DropEditMode next = afterSwitchLongPress(mode());
+                                    forceEdit_ = next.forceEdit;
+                                    scheduleRefresh();
+                                  }});
+  barSlot_.pack_start(*bar, Gtk::PACK_SHRINK);
+  bar->show_all();
+}
+
+void DropEditScreen::rebuildBody() {
+  clearSlot(bodySlot_);
+  titleField_ = nullptr;
+  richEditor_ = nullptr;
+  const BodyKey& key = *bodyKey_;
+  if (key.notFound) {
+    auto* label = Gtk::make_managed<Gtk::Label>(tr("app.elementNotFound"));
+    label->set_vexpand(true);
+    bodySlot_.pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+  } else if (key.readView) {
+    bodySlot_.pack_start(
+        *Gtk::make_managed<DropView>(editor_, settings_.fontScale, settings_.lineHeight),
+        Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    const DropDoc& drop = editor_.latest();
+    titleField_ = Gtk::make_managed<DropTitleField>(
+        drop.title, settings_.fontScale,
+        [this](const std::string& title) { form_->titleChanged(title); });
+    bodySlot_.pack_start(*titleField_, Gtk::PACK_SHRINK);
+    if (drop.type == DropType::list) {
+      // The list editor comes later; until then a list shows its table read-only.
+      bodySlot_.pack_start(*Gtk::make_managed<DropContentView>(drop, true, settings_.fontScale,
+                                                               settings_.lineHeight),
+                           Gtk::PACK_EXPAND_WIDGET);
+    } else {
+      buildTextEditor(bodySlot_, drop);
+    }
+  }
+  bodySlot_.show_all();
+}
+
+void DropEditScreen::buildTextEditor(Gtk::Box& body, const DropDoc& drop) {
+  richEditor_ = Gtk::make_managed<RichTextEditor>(editorStyle());
+  richEditor_->setDelta(Json(drop.body));
+  richEditor_->set_vexpand(true);
+  richEditor_->signalChanged().connect([this](const Json& delta) { form_->bodyChanged(delta); });
+  const ToolbarPlacement placement = bodyKey_->toolbar;
+  if (placement == ToolbarPlacement::top)
+    body.pack_start(*Gtk::make_managed<EditorToolbar>(*richEditor_), Gtk::PACK_SHRINK);
+  body.pack_start(*richEditor_, Gtk::PACK_EXPAND_WIDGET);
+  if (placement == ToolbarPlacement::bottom)
+    body.pack_start(*Gtk::make_managed<EditorToolbar>(*richEditor_), Gtk::PACK_SHRINK);
+}
+
+RichTextEditor::Style DropEditScreen::editorStyle() const {
+  return RichTextEditor::Style{.fontScale = settings_.fontScale,
+                               .lineHeight = settings_.lineHeight,
+                               .isSerif = settings_.isSerif,
+                               .isDark = settings_.isDark};
+}
+
+void DropEditScreen::onSettings(const AppSettings& settings) {
+  const RichTextEditor::Style before = editorStyle();
+  settings_ = settings;
+  const RichTextEditor::Style after = editorStyle();
+  const bool styleChanged = before.fontScale != after.fontScale ||
+                            before.lineHeight != after.lineHeight ||
+                            before.isSerif != after.isSerif || before.isDark != after.isDark;
+  if (styleChanged && richEditor_ != nullptr)
+    richEditor_->setStyle(after);
+  if (titleField_ != nullptr)
+    titleField_->setFontScale(settings_.fontScale);
+  scheduleRefresh();
+}
+
+}  // namespace zorv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_settings.h"
+#include "documents/doc_enums.h"
+#include "notes/drop_edit_cubit.h"
+#include "notes/drop_edit_rules.h"
+#include "notes/drop_form_logic.h"
+#include "runtime/subscription.h"
+#include "ui/editor/rich_text_editor.h"
+
+namespace zorv {
+
+class DropTitleField;
+
+// Edits the drop open in DropEditCubit, or shows it read-only. The screen's form takes over the
+// first drop opened after the screen was made, so make the screen before starting the load.
+class DropEditScreen : public Gtk::Box {
+ public:
+  DropEditScreen();
+  ~DropEditScreen() override;
+
+  // Hears how loading the screen's drop ended; false (an unknown id) shows that the drop was not
+  // found, and no editor. It may be called after the screen is gone.
+  std::function<void(bool loaded)> loadListener();
+
+ private:
+  // What the body is built from; a change rebuilds it.
+  struct BodyKey {
+    bool notFound = false;
+    std::string id{};
+    DropType type = DropType::text;
+    bool readView = false;
+    ToolbarPlacement toolbar = ToolbarPlacement::top;
+    // Only the read-only parts are built for one text size and line height.
+    double fontScale = 0;
+    double lineHeight = 0;
+
+    bool operator==(const BodyKey&) const = default;
+  };
+  struct BarKey {
+    bool notFound = false;
+    DropEditMode mode{};
+
+    bool operator==(const BarKey&) const = default;
+  };
+
+  DropEditMode mode() const;
+  BodyKey bodyKey() const;
+  // Rebuilds what changed once the current event handler has returned: a handler may belong to
+  // a widget that is replaced.
+  void scheduleRefresh();
+  void refresh();
+  void rebuildBar();
+  void rebuildBody();
+  void buildTextEditor(Gtk::Box& body, const DropDoc& drop);
+  RichTextEditor::Style editorStyle() const;
+  void onSettings(const AppSettings& settings);
+
+  DropEditCubit& editor_;
+  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+  const bool appReadonly_;
+  bool forceEdit_ = false;
+  bool viewOnly_ = false;
+  bool notFound_ = false;
+  AppSettings settings_;
+  std::unique_ptr<DropFormCubit> form_;
+  Gtk::Box barSlot_;
+  Gtk::Box bodySlot_;
+  std::optional<BarKey> barKey_;
+  std::optional<BodyKey> bodyKey_;
+  DropTitleField* titleField_ = nullptr;
+  RichTextEditor* richEditor_ = nullptr;
+  bool refreshScheduled_ = false;
+  Subscription dropSubscription_;
+  Subscription settingsSubscription_;
+};
+
+}  // namespace zorv

@@ -1,0 +1,258 @@
+#include "ui/screens/drop/drop_list_body.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/translations.h"
+#include "runtime/service_registry.h"
+#include "ui/screens/drop/drop_item_trashed.h"
+#include "ui/screens/drop/drop_list_item.h"
+
+namespace zorv {
+
+namespace {
+
+// Logical pixels around the list and below each row.
+constexpr int kPadding = 5;
+constexpr int kGap = 5;
+// The height of a row nobody has measured yet, until some rows have been.
+constexpr int kDefaultEstimate = 96;
+// Rows are built this far beyond each edge of the viewport, so a short scroll finds them ready.
+constexpr double kMarginPages = 0.5;
+constexpr double kMinMargin = 200;
+// Passes of measuring newly built rows before the layout settles.
+constexpr int kLayoutPasses = 4;
+
+std::string rowKey(const DropDoc& drop) {
+  return drop.id + '\n' + drop.updatedAt;
+}
+
+}  // namespace
+
+DropListBody::DropListBody() {
+  empty_.set_halign(Gtk::ALIGN_CENTER);
+  empty_.set_valign(Gtk::ALIGN_CENTER);
+  empty_.set_line_wrap(true);
+  empty_.set_justify(Gtk::JUSTIFY_CENTER);
+  empty_.set_no_show_all(true);
+  spinner_.set_halign(Gtk::ALIGN_CENTER);
+  spinner_.set_valign(Gtk::ALIGN_CENTER);
+  spinner_.set_no_show_all(true);
+
+  scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll_.add(layout_);
+  layout_.set_focus_vadjustment(scroll_.get_vadjustment());
+  add(scroll_);
+  add_overlay(empty_);
+  add_overlay(spinner_);
+  set_overlay_pass_through(spinner_, true);
+
+  layout_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
+    if (allocation.get_width() != width_) {
+      width_ = allocation.get_width();
+      // Heights depend on the width: measure again.
+      measured_.clear();
+      std::fill(heights_.begin(), heights_.end(), 0);
+      for (auto& [key, row] : rows_)
+        row.widget->set_size_request(std::max(1, width_ - 2 * kPadding), -1);
+    }
+    layoutRows();
+  });
+  scrolled_ = layout_.get_vadjustment()->signal_value_changed().connect(
+      sigc::mem_fun(*this, &DropListBody::layoutRows));
+
+  auto& cubit = services().get<DropListCubit>();
+  showState(cubit.state());
+  listState_ = cubit.listen([this](const DropListState& state) { showState(state); });
+}
+
+DropListBody::~DropListBody() {
+  scrolled_.disconnect();
+  listState_.cancel();
+}
+
+void DropListBody::showState(const DropListState& state) {
+  // Rows show these flags, so none of the built ones fits another kind of list.
+  if (state.isTrash != state_.isTrash || state.isAllAreas != state_.isAllAreas ||
+      state.isOccurred != state_.isOccurred)
+    dropAllRows();
+  state_ = state;
+  const std::size_t count = state_.list.size();
+  keys_.clear();
+  keys_.reserve(count);
+  heights_.assign(count, 0);
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < count; ++i) {
+    keys_.push_back(rowKey(*state_.list[i]));
+    const auto height = measured_.find(keys_[i]);
+    if (height != measured_.end())
+      heights_[i] = height->second;
+    const auto row = rows_.find(keys_[i]);
+    if (row != rows_.end()) {
+      row->second.index = i;
+      kept.push_back(keys_[i]);
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::string> gone;
+  for (const auto& [key, row] : rows_) {
+    if (!std::binary_search(kept.begin(), kept.end(), key))
+      gone.push_back(key);
+  }
+  for (const std::string& key : gone)
+    dropRow(key);
+
+  empty_.set_text(tr(state_.isTrash ? "doc.trash.empty" : "doc.list.noRecords"));
+  empty_.set_visible(count == 0 && !state_.isLoading);
+  spinner_.set_visible(state_.isLoading);
+  if (state_.isLoading)
+    spinner_.start();
+  else
+    spinner_.stop();
+  layoutRows();
+}
+
+void DropListBody::layoutRows() {
+  if (layingOut_)
+    return;
+  layingOut_ = true;
+  const auto adjustment = layout_.get_vadjustment();
+  const std::size_t count = keys_.size();
+  std::size_t first = 0;
+  std::size_t end = 0;
+  computeOffsets();
+  if (width_ > 0 && count > 0) {
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
+      const double top = adjustment->get_value();
+      double page = adjustment->get_page_size();
+      if (page <= 0)
+        page = layout_.get_allocated_height();
+      const bool atEnd = top > 0 && top + page >= adjustment->get_upper() - 1;
+      // The first row on screen keeps its place when heights above it become known.
+      const std::size_t anchor = rowAt(top);
+      const double anchorShift = top - offsets_[anchor];
+      const double margin = std::max(kMinMargin, page * kMarginPages);
+      first = rowAt(top - margin);
+      end = first;
+      while (end < count && offsets_[end] < top + page + margin)
+        ++end;
+      bool changed = false;
+      for (std::size_t i = first; i < end; ++i) {
+        auto row = rows_.find(keys_[i]);
+        if (row == rows_.end())
+          row = rows_.emplace(keys_[i], Row{.widget = buildRow(i), .index = i, .y = offsets_[i]})
+                    .first;
+        if (heights_[i] == 0) {
+          heights_[i] = measure(*row->second.widget);
+          measured_[keys_[i]] = heights_[i];
+          changed = true;
+        }
+      }
+      if (!changed)
+        break;
+      computeOffsets();
+      layout_.set_size(std::max(1, width_), offsets_[count] + kPadding);
+      const double upper = std::max<double>(offsets_[count] + kPadding, page);
+      adjustment->set_value(atEnd ? upper - page : offsets_[anchor] + anchorShift);
+    }
+  }
+  std::vector<std::string> gone;
+  for (const auto& [key, row] : rows_) {
+    if (row.index < first || row.index >= end)
+      gone.push_back(key);
+  }
+  for (const std::string& key : gone)
+    dropRow(key);
+  for (auto& [key, row] : rows_) {
+    // Moving a row queues a new layout, so only rows whose place changed are moved.
+    const int y = offsets_[row.index];
+    if (row.y != y) {
+      row.y = y;
+      layout_.move(*row.widget, kPadding, y);
+    }
+  }
+  guint width = 0;
+  guint height = 0;
+  layout_.get_size(width, height);
+  const int total = count > 0 ? offsets_[count] + kPadding : 0;
+  if (static_cast<int>(height) != total || static_cast<int>(width) != std::max(1, width_))
+    layout_.set_size(std::max(1, width_), total);
+  layingOut_ = false;
+}
+
+Gtk::Widget* DropListBody::buildRow(std::size_t index) {
+  const auto& drop = state_.list[index];
+  Gtk::Widget* row = nullptr;
+  if (state_.isTrash) {
+    row = Gtk::make_managed<DropItemTrashed>(drop);
+  } else {
+    row = Gtk::make_managed<DropListItem>(DropListItem::Params{
+        .doc = drop,
+        .isSortable = false,
+        .showOccurred = state_.isOccurred,
+        .showArea = state_.isAllAreas,
+    });
+  }
+  row->set_size_request(std::max(1, width_ - 2 * kPadding), -1);
+  layout_.put(*row, kPadding, offsets_[index]);
+  row->show_all();
+  return row;
+}
+
+int DropListBody::measure(Gtk::Widget& row) const {
+  // The layout gives a row its minimum size, so that is what is measured.
+  int minimumWidth = 0;
+  int naturalWidth = 0;
+  row.get_preferred_width(minimumWidth, naturalWidth);
+  int minimumHeight = 0;
+  int naturalHeight = 0;
+  row.get_preferred_height_for_width(std::max(minimumWidth, width_ - 2 * kPadding), minimumHeight,
+                                     naturalHeight);
+  return std::max(1, minimumHeight);
+}
+
+int DropListBody::rowHeight(std::size_t index) const {
+  return heights_[index] > 0 ? heights_[index] : estimate_;
+}
+
+void DropListBody::computeOffsets() {
+  long long sum = 0;
+  long long known = 0;
+  for (const int height : heights_) {
+    if (height > 0) {
+      sum += height;
+      ++known;
+    }
+  }
+  estimate_ = known > 0 ? static_cast<int>(sum / known) : kDefaultEstimate;
+  offsets_.resize(heights_.size() + 1);
+  offsets_[0] = kPadding;
+  for (std::size_t i = 0; i < heights_.size(); ++i)
+    offsets_[i + 1] = offsets_[i] + rowHeight(i) + kGap;
+}
+
+std::size_t DropListBody::rowAt(double y) const {
+  // The last row whose top is at or above y.
+  const auto rowsEnd = offsets_.end() - 1;
+  const auto after = std::upper_bound(offsets_.begin(), rowsEnd, y);
+  if (after == offsets_.begin())
+    return 0;
+  return static_cast<std::size_t>(after - offsets_.begin()) - 1;
+}
+
+void DropListBody::dropRow(const std::string& key) {
+  const auto row = rows_.find(key);
+  if (row == rows_.end())
+    return;
+  Gtk::Widget* widget = row->second.widget;
+  rows_.erase(row);
+  // A managed widget is deleted by destroying it, not by taking it out of the layout.
+  gtk_widget_destroy(GTK_WIDGET(widget->gobj()));
+}
+
+void DropListBody::dropAllRows() {
+  while (!rows_.empty())
+    dropRow(rows_.begin()->first);
+}
+
+}  // namespace zorv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtkmm/label.h>
+#include <gtkmm/layout.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "notes/drop_list_cubit.h"
+#include "runtime/subscription.h"
+
+namespace zorv {
+
+// The drops the filter selects, or a note that there are none. Only the rows on screen (and a
+// margin around them) exist as widgets: the list may hold tens of thousands of drops. Rows are
+// placed by measured heights, estimated until a row has been built once.
+class DropListBody : public Gtk::Overlay {
+ public:
+  DropListBody();
+  ~DropListBody() override;
+
+ private:
+  struct Row {
+    Gtk::Widget* widget = nullptr;
+    std::size_t index = 0;
+    int y = 0;
+  };
+
+  void showState(const DropListState& state);
+  // Builds the rows of the visible range, drops the others and places them.
+  void layoutRows();
+  Gtk::Widget* buildRow(std::size_t index);
+  int measure(Gtk::Widget& row) const;
+  int rowHeight(std::size_t index) const;
+  void computeOffsets();
+  // The row that y falls into.
+  std::size_t rowAt(double y) const;
+  void dropRow(const std::string& key);
+  void dropAllRows();
+
+  Gtk::Label empty_;
+  Gtk::ScrolledWindow scroll_;
+  Gtk::Layout layout_;
+  Gtk::Spinner spinner_;
+
+  DropListState state_;
+  // Per drop of the list: its key (id and change time) and its measured height, 0 when unknown.
+  std::vector<std::string> keys_;
+  std::vector<int> heights_;
+  // Top of each row, and the total height after the last one.
+  std::vector<int> offsets_;
+  int estimate_ = 0;
+  // Heights measured at the current width, kept across reloads by key.
+  std::unordered_map<std::string, int> measured_;
+  std::map<std::string, Row> rows_;
+  int width_ = 0;
+  bool layingOut_ = false;
+  Subscription listState_;
+  sigc::connection scrolled_;
+};
+
+}  // namespace zorv

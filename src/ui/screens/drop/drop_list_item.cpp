@@ -1,0 +1,136 @@
+#include "ui/screens/drop/drop_list_item.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/gesturelongpress.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/translations.h"
+#include "notes/flow_order.h"
+#include "runtime/service_registry.h"
+#include "runtime/spawn.h"
+#include "storage/store.h"
+#include "structured/drop_text.h"
+#include "ui/navigate/bottom_sheet.h"
+#include "ui/navigate/dialogs.h"
+#include "ui/navigate/navigate.h"
+#include "ui/screens/drop/drop_text_counts.h"
+#include "ui/sheets/doc_action_modal.h"
+#include "ui/sheets/sheet_row.h"
+#include "ui/widgets/doc_leading_icons.h"
+#include "ui/widgets/doc_preview.h"
+#include "ui/widgets/doc_title.h"
+
+namespace zorv {
+
+namespace {
+
+constexpr const char* kRemoveFromFlowIcon = "list-remove-symbolic";
+
+const Glib::RefPtr<Gtk::CssProvider>& tileStyle() {
+  static const Glib::RefPtr<Gtk::CssProvider> provider = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(
+        ".doc-tile { border-radius: 10px; border: 1px solid alpha(currentColor, 0.12);"
+        " padding: 8px 10px; }");
+    return css;
+  }();
+  return provider;
+}
+
+Task<void> removeFromFlow(std::string dropId, std::string flowId, std::function<void()> onChanged) {
+  auto removal =
+      removeDropFromFlow(services().get<Store<DropDoc>>(), std::move(dropId), std::move(flowId));
+  co_await std::move(removal);
+  if (onChanged)
+    onChanged();
+}
+
+// The actions sheet's entry that takes the drop out of the flow, after asking.
+Gtk::Widget* removeFromFlowEntry(std::string dropId, std::string flowId,
+                                 std::function<void()> onChanged) {
+  return sheetRow(
+      kRemoveFromFlowIcon, tr("drop.removeFromFlow"),
+      [dropId = std::move(dropId), flowId = std::move(flowId), onChanged = std::move(onChanged)] {
+        closeBottomSheet();
+        actionAcceptDialog(
+            [dropId, flowId, onChanged] { spawn(removeFromFlow(dropId, flowId, onChanged)); },
+            "drop.deleteFromFlowAcceptDialog", kRemoveFromFlowIcon);
+      });
+}
+
+}  // namespace
+
+void DropListItem::styleAsTile(Gtk::Widget& tile) {
+  tile.get_style_context()->add_class("doc-tile");
+  tile.get_style_context()->add_provider(tileStyle(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+DropListItem::DropListItem(Params params) : params_(std::move(params)) {
+  const DropDoc& drop = *params_.doc;
+  set_relief(Gtk::RELIEF_NONE);
+  styleAsTile(*this);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+  row->pack_start(
+      *Gtk::make_managed<DocLeadingIcons>(DocType::drop, drop.type, drop.options.readonly, false),
+      Gtk::PACK_SHRINK);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  column->pack_start(*Gtk::make_managed<DocTitle>(drop.title), Gtk::PACK_SHRINK);
+  const bool showArea = params_.flowId.has_value() || params_.showArea;
+  column->pack_start(
+      *Gtk::make_managed<DocPreview>(DocPreview::Params{
+          .text = dropToText(drop),
+          .blur = drop.options.blur,
+          .occurredOn = params_.showOccurred == true ? drop.occurredOn : std::nullopt,
+          .label = drop.label,
+          .area = showArea ? std::optional<std::string>(drop.area) : std::nullopt,
+          .tags = drop.tags,
+          .maxLines = 3,
+      }),
+      Gtk::PACK_SHRINK);
+  row->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
+  add(*row);
+  get_accessible()->set_name(drop.title.empty() ? tr("drop.untitled") : drop.title);
+
+  signal_clicked().connect([this] {
+    if (params_.isSortable)
+      openActions();
+    else
+      Navigate().toDropEdit(params_.doc->id);
+  });
+  if (params_.isSortable)
+    return;
+  signal_popup_menu().connect([this] {
+    openActions();
+    return true;
+  });
+  signal_button_press_event().connect(
+      [this](GdkEventButton* event) {
+        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
+          return false;
+        openActions();
+        return true;
+      },
+      false);
+  auto press = Gtk::GestureLongPress::create(*this);
+  press->signal_pressed().connect([this](double, double) {
+    // Claiming the press keeps the release from opening the drop as well.
+    longPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
+    openActions();
+  });
+  longPress_ = press;
+}
+
+void DropListItem::openActions() {
+  const std::string id = params_.doc->id;
+  std::vector<Gtk::Widget*> top = {Gtk::make_managed<DropTextCounts>(*params_.doc)};
+  std::vector<Gtk::Widget*> bottom;
+  if (params_.flowId)
+    bottom.push_back(removeFromFlowEntry(id, *params_.flowId, params_.onChanged));
+  openBottomSheet(DocActionModal::forDrop(
+      *params_.doc, [id] { Navigate().toDropEdit(id); }, std::move(top), std::move(bottom)));
+}
+
+}  // namespace zorv

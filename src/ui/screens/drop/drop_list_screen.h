@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/image.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/revealer.h>
+
+#include "ui/doc_list/doc_list_app_bar.h"
+#include "ui/screens/drop/add_drop_button.h"
+#include "ui/screens/drop/drop_list_body.h"
+
+namespace zorv {
+
+// The home screen: the list bar, the drops the filter selects, the add button and the side
+// drawer. Ctrl+N starts a text drop, Ctrl+F opens the search.
+class DropListScreen : public Gtk::Box {
+ public:
+  DropListScreen();
+  ~DropListScreen() override;
+
+ private:
+  void openDrawer();
+  void closeDrawer();
+  bool onKeyPress(GdkEventKey* event);
+
+  Gtk::Overlay overlay_;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box top_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button menuButton_;
+  Gtk::Image menuIcon_;
+  DocListAppBar appBar_{DocType::drop};
+  Gtk::Overlay bodyOverlay_;
+  DropListBody body_;
+  AddDropButton addButton_;
+  Gtk::EventBox scrim_;
+  Gtk::Revealer drawer_;
+  sigc::connection keys_;
+};
+
+}  // namespace zorv

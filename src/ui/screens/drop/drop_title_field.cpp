@@ -1,0 +1,63 @@
+#include "ui/screens/drop/drop_title_field.h"
+
+#include <atkmm/object.h>
+
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+#include "app/translations.h"
+#include "ui/frame/ui_context.h"
+
+namespace zorv {
+
+namespace {
+
+constexpr double kFocusedRatio = 1.125;
+constexpr double kUnfocusedShare = 0.9;
+
+}  // namespace
+
+DropTitleField::DropTitleField(const std::string& title, double fontScale, Changed onChanged)
+    : onChanged_(std::move(onChanged)), fontScale_(fontScale), css_(Gtk::CssProvider::create()) {
+  get_style_context()->add_class("drop-title-field");
+  get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  set_has_frame(false);
+  set_hexpand(true);
+  const std::string placeholder = tr("doc.title.placeholder");
+  set_placeholder_text(placeholder);
+  get_accessible()->set_name(placeholder);
+  setTitle(title);
+  applyFont();
+  signal_changed().connect([this] {
+    if (!filling_ && onChanged_)
+      onChanged_(get_text());
+  });
+  // The focus widget of the window, whether or not the window is active.
+  property_is_focus().signal_changed().connect([this] { applyFont(); });
+}
+
+void DropTitleField::setTitle(const std::string& title) {
+  if (get_text() == title)
+    return;
+  filling_ = true;
+  set_text(title);
+  filling_ = false;
+}
+
+void DropTitleField::setFontScale(double fontScale) {
+  fontScale_ = fontScale;
+  applyFont();
+}
+
+void DropTitleField::applyFont() {
+  double size = useCommonTextSizes().byRatio(kFocusedRatio) * fontScale_;
+  if (!is_focus())
+    size *= kUnfocusedShare;
+  std::ostringstream css;
+  css.imbue(std::locale::classic());
+  css << "entry { font-size: " << std::lround(size * 10) / 10.0 << "px; font-weight: 500; }";
+  css_->load_from_data(css.str());
+}
+
+}  // namespace zorv

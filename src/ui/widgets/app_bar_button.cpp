@@ -1,0 +1,54 @@
+#include "ui/widgets/app_bar_button.h"
+
+#include <gtkmm/gesturelongpress.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+
+namespace zorv {
+
+AppBarButton::AppBarButton(Options options) : options_(std::move(options)) {
+  set_relief(Gtk::RELIEF_NONE);
+  get_style_context()->add_class("app-bar-button");
+  auto* overlay = Gtk::make_managed<Gtk::Overlay>();
+  auto* icon = Gtk::make_managed<Gtk::Image>();
+  icon->set_from_icon_name(options_.icon, Gtk::ICON_SIZE_BUTTON);
+  icon->set_pixel_size(options_.size);
+  overlay->add(*icon);
+  if (!options_.badgeIcon.empty() || !options_.badgeText.empty()) {
+    Gtk::Widget* badge = nullptr;
+    if (!options_.badgeIcon.empty()) {
+      auto* image = Gtk::make_managed<Gtk::Image>();
+      image->set_from_icon_name(options_.badgeIcon, Gtk::ICON_SIZE_MENU);
+      image->set_pixel_size(14);
+      badge = image;
+    } else {
+      badge = Gtk::make_managed<Gtk::Label>(options_.badgeText);
+    }
+    badge->get_style_context()->add_class("app-bar-badge");
+    badge->set_halign(Gtk::ALIGN_END);
+    badge->set_valign(options_.badgeLow ? Gtk::ALIGN_END : Gtk::ALIGN_START);
+    badge->set_margin_end(3);
+    overlay->add_overlay(*badge);
+  }
+  add(*overlay);
+  if (!options_.tooltip.empty()) {
+    set_tooltip_text(options_.tooltip);
+    get_accessible()->set_name(options_.tooltip);
+  }
+  signal_clicked().connect([this] {
+    if (options_.onPressed)
+      options_.onPressed();
+  });
+  if (options_.onLongPress) {
+    auto press = Gtk::GestureLongPress::create(*this);
+    // Claiming the press keeps the release from also counting as a click.
+    press->signal_pressed().connect([this, gesture = press.operator->()](double, double) {
+      gesture->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
+      options_.onLongPress();
+    });
+    longPress_ = press;
+  }
+}
+
+}  // namespace zorv

@@ -1,0 +1,164 @@
+#include "ui/sheets/doc_settings_modal.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/switch.h>
+#include <gtkmm/window.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/in_route.h"
+#include "app/translations.h"
+#include "documents/date_helpers.h"
+#include "documents/json.h"
+#include "notes/drop_edit_cubit.h"
+#include "runtime/main_loop.h"
+#include "runtime/service_registry.h"
+#include "ui/doc_sheets/doc_sheets_support.h"
+#include "ui/navigate/bottom_sheet.h"
+#include "ui/navigate/router.h"
+#include "ui/sheets/set_area_modal.h"
+#include "ui/sheets/set_tags_modal.h"
+#include "ui/widgets/list_tile_tooltip.h"
+
+namespace zorv::testing {
+namespace {
+
+class DocSettingsModalTest : public DocSheetsTest {
+ protected:
+  DropEditCubit& editor() { return services().get<DropEditCubit>(); }
+  DocSettingsModal& open(const DropDoc& drop) {
+    EXPECT_TRUE(blockOn(editor().load(drop.id)));
+    auto* sheet = DocSettingsModal::forDrop();
+    openBottomSheet(sheet);
+    pumpEvents();
+    return *sheet;
+  }
+  void tap(Gtk::Widget& root, const std::string& name) {
+    named<Gtk::Button>(root, name).clicked();
+    pumpEvents();
+  }
+  template <typename T>
+  T& openSheet() {
+    const auto sheets = findAll<T>(*shell_);
+    if (!shell_->sheetOpen() || sheets.size() != 1)
+      throw std::runtime_error("the expected sheet is not open");
+    return *sheets.front();
+  }
+};
+
+TEST_F(DocSettingsModalTest, ShowsCountsOfThePlainTextAndTheTimes) {
+  const DropDoc drop = addDrop({
+      .body = std::vector<Json>{Json{{"insert", "Hello, wide world!\r\n"}},
+                                Json{{"insert", "Second"}, {"attributes", {{"bold", true}}}},
+                                Json{{"insert", " line — ünïcode 42\n"}}},
+      .title = "Counted",
+  });
+  DocSettingsModal& sheet = open(drop);
+  const auto tiles = findAll<ListTileTooltip>(sheet);
+  ASSERT_EQ(tiles.size(), 4u);
+  const std::string pattern = tr("app.format.dateTime");
+  struct Expected {
+    std::string value;
+    const char* tooltip;
+  };
+  const std::vector<Expected> expected = {
+      {"7", "doc.property.words"},
+      // Line breaks do not count; "—" and the accented letters count once each.
+      {"42", "doc.property.characters"},
+      {*dateStringFormat(drop.createdAt, pattern), "doc.property.created"},
+      {*dateStringFormat(drop.updatedAt, pattern), "doc.property.updated"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(tiles[i]->get_accessible()->get_name(), expected[i].value) << i;
+    EXPECT_EQ(tiles[i]->get_tooltip_text(), tr(expected[i].tooltip)) << i;
+  }
+}
+
+TEST_F(DocSettingsModalTest, OptionSwitchesGoThroughTheEditorAndFollowItsState) {
+  DocSettingsModal& sheet = open(addDrop({.title = "Plan"}));
+  auto& readonly = named<Gtk::Switch>(sheet, tr("doc.settings.readonly"));
+  auto& blur = named<Gtk::Switch>(sheet, tr("doc.settings.blur"));
+  readonly.set_active(true);
+  pumpEvents();
+  EXPECT_TRUE(editor().state().options.readonly);
+  EXPECT_FALSE(editor().state().options.blur);
+  EXPECT_TRUE(shell_->sheetOpen());
+
+  // A change made elsewhere shows here, without being toggled back.
+  editor().toggleOption("blur");
+  pumpEvents();
+  EXPECT_TRUE(blur.get_active());
+  EXPECT_TRUE(editor().state().options.blur);
+  EXPECT_TRUE(readonly.get_active());
+  EXPECT_EQ(findAll<ListTileTooltip>(sheet).size(), 4u);
+}
+
+TEST_F(DocSettingsModalTest, TagsSheetStaysOpenAndSendsEveryChange) {
+  addDrop({.tags = TextSet{"travel"}});
+  const DropDoc drop = addDrop({.tags = TextSet{"home"}, .title = "Plan"});
+  collectAreaTags();
+  tap(open(drop), tr("doc.settings.editTags"));
+  auto& tags = openSheet<SetTagsModal>();
+  EXPECT_FALSE(findAll<Gtk::Entry>(tags).empty());
+  named<Gtk::Switch>(tags, "travel").set_active(true);
+  pumpEvents();
+  EXPECT_EQ(editor().state().tags, (TextSet{"home", "travel"}));
+  named<Gtk::Switch>(tags, "home").set_active(false);
+  pumpEvents();
+  EXPECT_EQ(editor().state().tags, (TextSet{"travel"}));
+  EXPECT_TRUE(shell_->sheetOpen());
+}
+
+TEST_F(DocSettingsModalTest, ChosenAreaGoesToTheEditorAndBothSheetsClose) {
+  addDrop({.area = "home"});
+  const DropDoc drop = addDrop({.title = "Plan"});
+  collectAreaTags();
+  tap(open(drop), tr("doc.settings.changeArea"));
+  auto& areas = openSheet<SetAreaModal>();
+  EXPECT_TRUE(findNamed<Gtk::Button>(areas, "~").empty());
+  named<Gtk::Button>(areas, "home").clicked();
+  pumpEvents();
+  EXPECT_EQ(editor().state().area, "home");
+  EXPECT_EQ(stored(drop.id)->area, "home");
+  EXPECT_FALSE(shell_->sheetOpen());
+}
+
+TEST_F(DocSettingsModalTest, DateResetRemovesTheDateAndClosesTheSheet) {
+  const DropDoc drop = addDrop({.occurredOn = "2024-05-06", .title = "Plan"});
+  const std::string title = tr("doc.settings.occurredOn", {{"date", "2024-05-06"}});
+  tap(open(drop), title);
+  Gtk::Window* dialog = nullptr;
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+    if (window->get_visible() && window->get_accessible()->get_name() == title)
+      dialog = window;
+  }
+  ASSERT_NE(dialog, nullptr);
+  named<Gtk::Button>(*dialog, tr("app.ux.resetLabel")).clicked();
+  pumpEvents();
+  EXPECT_EQ(editor().state().occurredOn, std::nullopt);
+  EXPECT_FALSE(shell_->sheetOpen());
+}
+
+TEST_F(DocSettingsModalTest, MoveToTrashClosesTheSheetAndLeavesTheEditor) {
+  for (const InRoute* route : {&routeRoot(), &routeDrops(), &routeDropGet()}) {
+    shell_->router().addRoute(*route, [](const RouteContext&) -> std::optional<RoutePage> {
+      return RoutePage{.main = Gtk::make_managed<Gtk::Label>("page")};
+    });
+  }
+  const DropDoc drop = addDrop({.title = "Plan"});
+  shell_->router().go(routeDropGet().path({{"id", drop.id}}));
+  const std::string editLocation = shell_->router().location();
+  tap(open(drop), tr("doc.settings.moveToTrash"));
+  EXPECT_TRUE(stored(drop.id)->deletedAt.has_value());
+  EXPECT_FALSE(shell_->sheetOpen());
+  EXPECT_NE(shell_->router().location(), editLocation);
+  EXPECT_EQ(shell_->router().location(), routeDrops().path());
+}
+
+}  // namespace
+}  // namespace zorv::testing

@@ -1,0 +1,271 @@
+#include "ui/screens/drop/drop_edit_screen.h"
+
+#include <gtkmm/clipboard.h>
+#include <gtkmm/image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/translations.h"
+#include "documents/json.h"
+#include "notes/doc_filter_cubit.h"
+#include "storage/local_database.h"
+#include "structured/drop_text.h"
+#include "ui/drop_edit/drop_edit_support.h"
+#include "ui/editor/editor_toolbar.h"
+#include "ui/editor/rich_text_editor.h"
+#include "ui/frame/max_width_container.h"
+#include "ui/screens/drop/drop_helper_screen.h"
+#include "ui/screens/drop/drop_title_field.h"
+#include "ui/screens/drop/drop_view.h"
+#include "ui/screens/drop/list_menu_button.h"
+#include "ui/sheets/copy_as_modal.h"
+
+namespace zorv::testing {
+namespace {
+
+DropDoc textDrop(const std::string& title, const std::string& text) {
+  DropDoc drop;
+  drop.area = "work";
+  drop.title = title;
+  drop.body = {Json{{"insert", text + "\n"}}};
+  return drop;
+}
+
+class DropEditScreenTest : public DropScreensTest {
+ protected:
+  void open(const DropDoc& drop) { go("/drops/" + drop.id); }
+
+  Gtk::Button* readonlySwitch() {
+    return findNamed<Gtk::Button>(page(), tr("drop.edit.readonlySwitch"));
+  }
+  std::string switchIcon() { return findAll<Gtk::Image>(*readonlySwitch()).at(0)->get_icon_name(); }
+  bool showsView() { return !findAll<DropView>(page()).empty(); }
+  bool showsEditor() { return !findAll<RichTextEditor>(page()).empty(); }
+  std::optional<Json> record(const std::string& id) {
+    return drops().database().get(drops().name(), id);
+  }
+  std::uintmax_t storeFileSize() {
+    return std::filesystem::file_size(databaseFolder(dataDir_) / databaseFileName(drops().name()));
+  }
+};
+
+TEST_F(DropEditScreenTest, AppReadOnlyShowsTheViewUntilALongPressOnTheEyeForThisVisit) {
+  settings_->toggleReadOnly();
+  const DropDoc drop = store(textDrop("Plan", "Buy milk"));
+  open(drop);
+  EXPECT_TRUE(showsView());
+  EXPECT_FALSE(showsEditor());
+  EXPECT_EQ(switchIcon(), "view-reveal-symbolic");
+
+  readonlySwitch()->clicked();
+  pumpEvents();
+  EXPECT_TRUE(showsView());
+
+  longPress(*readonlySwitch());
+  EXPECT_TRUE(showsEditor());
+  EXPECT_FALSE(showsView());
+  EXPECT_EQ(switchIcon(), "view-conceal-symbolic");
+
+  rightClick(*readonlySwitch());
+  EXPECT_TRUE(showsView());
+
+  rightClick(*readonlySwitch());
+  go("/");
+  open(drop);
+  EXPECT_TRUE(showsView());
+  EXPECT_FALSE(showsEditor());
+}
+
+TEST_F(DropEditScreenTest, TheEyeOfAReadOnlyDropIgnoresTapsAndAnEditableDropTogglesTheView) {
+  DropDoc locked = textDrop("Locked", "Text");
+  locked.options.readonly = true;
+  open(store(locked));
+  EXPECT_TRUE(showsView());
+  readonlySwitch()->clicked();
+  pumpEvents();
+  EXPECT_TRUE(showsView());
+  EXPECT_EQ(switchIcon(), "view-reveal-symbolic");
+
+  open(store(textDrop("Open", "Text")));
+  EXPECT_TRUE(showsEditor());
+  EXPECT_EQ(switchIcon(), "document-edit-symbolic");
+  readonlySwitch()->clicked();
+  pumpEvents();
+  EXPECT_TRUE(showsView());
+  EXPECT_EQ(switchIcon(), "view-reveal-symbolic");
+  // Nothing locks this drop, so a long press changes nothing.
+  longPress(*readonlySwitch());
+  EXPECT_TRUE(showsView());
+  rightClick(*readonlySwitch());
+  EXPECT_TRUE(showsView());
+  readonlySwitch()->clicked();
+  pumpEvents();
+  EXPECT_TRUE(showsEditor());
+}
+
+TEST_F(DropEditScreenTest, TheToolbarSitsWhereTheSettingsSayAndStyleChangesKeepTheEditor) {
+  open(store(textDrop("Styled", "Text")));
+  RichTextEditor* const editorWidget = findAll<RichTextEditor>(page()).at(0);
+  settings_->toggleFontScale();
+  settings_->toggleIsSerif();
+  pumpEvents();
+  EXPECT_EQ(findAll<RichTextEditor>(page()).at(0), editorWidget);
+
+  enum class Place { none, above, below };
+  struct Case {
+    bool hideEdPanel;
+    bool bottomEdPanel;
+    Place expected;
+  };
+  const std::vector<Case> cases = {
+      {false, false, Place::above},
+      {false, true, Place::below},
+      {true, true, Place::none},
+      {true, false, Place::none},
+  };
+  for (const auto& c : cases) {
+    if (settings_->state().hideEdPanel != c.hideEdPanel)
+      settings_->toggleHideEdPanel();
+    if (settings_->state().bottomEdPanel != c.bottomEdPanel)
+      settings_->toggleBottomEdPanel();
+    pumpEvents();
+    SCOPED_TRACE(std::to_string(c.hideEdPanel) + std::to_string(c.bottomEdPanel));
+    const auto toolbars = findAll<EditorToolbar>(page());
+    ASSERT_EQ(toolbars.size(), c.expected == Place::none ? 0u : 1u);
+    if (c.expected == Place::none)
+      continue;
+    RichTextEditor* rich = findAll<RichTextEditor>(page()).at(0);
+    const auto children = rich->get_parent()->get_children();
+    const auto at = [&children](Gtk::Widget* widget) {
+      return std::find(children.begin(), children.end(), widget) - children.begin();
+    };
+    EXPECT_EQ(at(toolbars[0]) < at(rich), c.expected == Place::above);
+  }
+}
+
+TEST_F(DropEditScreenTest, AnUnknownIdShowsNotFoundWithoutAnEditorAndLeavesTheOpenDropAlone) {
+  const DropDoc drop = store(textDrop("Kept", "Body"));
+  open(drop);
+  const auto before = record(drop.id);
+
+  go("/drops/missing");
+  EXPECT_TRUE(showsText(page(), tr("app.elementNotFound")));
+  EXPECT_FALSE(showsEditor());
+  EXPECT_TRUE(findAll<DropTitleField>(page()).empty());
+  EXPECT_EQ(findNamed(page(), tr("drop.edit.copy")), nullptr);
+  EXPECT_EQ(editor().state().id, drop.id);
+  go("/");
+  EXPECT_EQ(record(drop.id), before);
+}
+
+TEST_F(DropEditScreenTest, TypedTitleAndTextAreSavedWhenTheScreenCloses) {
+  go("/drops/new?type=text");
+  const std::string id = editor().state().id;
+  ASSERT_FALSE(id.empty());
+  findAll<DropTitleField>(page()).at(0)->set_text("Заметка");
+  auto buffer = findAll<RichTextEditor>(page()).at(0)->textView().get_buffer();
+  buffer->begin_user_action();
+  buffer->insert_at_cursor("Hello");
+  buffer->end_user_action();
+  pumpEvents();
+  // Time stands still, so only leaving the screen writes the delayed save.
+  EXPECT_EQ(stored(id).title, "");
+  go("/");
+  EXPECT_EQ(stored(id).title, "Заметка");
+  EXPECT_EQ(dropToText(stored(id)), "Hello");
+}
+
+TEST_F(DropEditScreenTest, OpeningAndClosingADropWritesNothing) {
+  DropDoc rich = textDrop("Rich", "");
+  rich.body = {
+      Json{{"insert", "Bold"}, {"attributes", {{"bold", true}}}}, Json{{"insert", " and a "}},
+      Json{{"insert", "link"}, {"attributes", {{"link", "https://example.com"}}}},
+      Json{{"insert", "\nitem"}}, Json{{"insert", "\n"}, {"attributes", {{"list", "bullet"}}}}};
+  DropDoc list = textDrop("List", "");
+  list.type = DropType::list;
+  list.body = {Json{{"check", true}}, Json{{"text", "one"}, {"checked", false}}};
+  DropDoc locked = textDrop("Locked", "Text");
+  locked.options.readonly = true;
+  for (const DropDoc& drop : {store(rich), store(list), store(locked)}) {
+    SCOPED_TRACE(drop.title);
+    const auto before = record(drop.id);
+    const auto size = storeFileSize();
+    open(drop);
+    go("/");
+    EXPECT_EQ(record(drop.id), before);
+    EXPECT_EQ(storeFileSize(), size);
+  }
+}
+
+TEST_F(DropEditScreenTest, AListDropShowsItsTitleFieldAndItsTableReadOnly) {
+  DropDoc list = textDrop("Groceries", "");
+  list.type = DropType::list;
+  list.body = {Json{{"check", true}}, Json{{"text", "Apples"}, {"checked", false}}};
+  open(store(list));
+  ASSERT_EQ(findAll<DropTitleField>(page()).size(), 1u);
+  EXPECT_EQ(findAll<DropTitleField>(page())[0]->get_text(), "Groceries");
+  const auto tables = findAll<DropContentView>(page());
+  ASSERT_EQ(tables.size(), 1u);
+  const std::string text = tables[0]->textView().get_buffer()->get_text();
+  EXPECT_EQ(text.find("Groceries"), std::string::npos);
+  EXPECT_FALSE(tables[0]->tableWidgets().empty());
+  EXPECT_FALSE(showsEditor());
+}
+
+TEST_F(DropEditScreenTest, CopyPutsTitleBlankLineAndTextOnTheClipboard) {
+  open(store(textDrop("", "Some text")));
+  // A long press offers the other formats and copies nothing yet.
+  longPress(*findNamed<Gtk::Button>(page(), tr("drop.edit.copy")));
+  EXPECT_EQ(findAll<CopyAsModal>(*shell_).size(), 1u);
+  EXPECT_FALSE(shell_->messageShown());
+  shell_->closeSheet();
+
+  findNamed<Gtk::Button>(page(), tr("drop.edit.copy"))->clicked();
+  EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "\n\nSome text");
+  EXPECT_EQ(shell_->messageText(), tr("data.copiedAsText"));
+}
+
+TEST_F(DropEditScreenTest, TheListMenuWritesPendingTypingBeforeItsSheetOpens) {
+  const DropDoc drop = store(textDrop("Before", "Text"));
+  open(drop);
+  findAll<DropTitleField>(page()).at(0)->set_text("After");
+  auto* menuButton = findAll<ListMenuButton>(page()).at(0);
+  menuButton->clicked();
+  pumpEvents();
+  // 1200 wide but two panels off: the helper is not beside the editor, so the menu offers it.
+  const auto entries = labelTexts(menuButton->menu());
+  EXPECT_EQ(entries, (std::vector<std::string>{tr("drop.toggle.flows"), tr("drop.toggle.readIn"),
+                                               tr("app.drawer.dropHelper")}));
+  findNamed<Gtk::Button>(menuButton->menu(), tr("drop.toggle.readIn"))->clicked();
+  pumpEvents();
+  EXPECT_TRUE(shell_->sheetOpen());
+  EXPECT_EQ(stored(drop.id).title, "After");
+  shell_->closeSheet();
+
+  settings_->toggleTwoPanelEnabled();
+  menuButton = findAll<ListMenuButton>(page()).at(0);
+  menuButton->clicked();
+  pumpEvents();
+  EXPECT_FALSE(showsText(menuButton->menu(), tr("app.drawer.dropHelper")));
+  findNamed<Gtk::Button>(menuButton->menu(), tr("drop.toggle.flows"))->clicked();
+  pumpEvents();
+  EXPECT_TRUE(shell_->sheetOpen());
+}
+
+TEST_F(DropEditScreenTest, TheEditRouteHasTheReadingListBesideIt) {
+  open(store(textDrop("Side", "Text")));
+  auto* frame = dynamic_cast<MaxWidthContainer*>(&page());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(dynamic_cast<DropEditScreen*>(frame->mainWidget()), nullptr);
+  ASSERT_NE(dynamic_cast<DropHelperScreen*>(frame->sideWidget()), nullptr);
+  // As a panel the helper has no way back, only its help icon.
+  EXPECT_NE(findNamed(*frame->sideWidget(), tr("drop.helper.help")), nullptr);
+  EXPECT_EQ(findNamed(*frame->sideWidget(), tr("app.ux.back")), nullptr);
+}
+
+}  // namespace
+}  // namespace zorv::testing

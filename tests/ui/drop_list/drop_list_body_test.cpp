@@ -1,0 +1,283 @@
+#include "ui/screens/drop/drop_list_body.h"
+
+#include <gtkmm/scrolledwindow.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "notes/drop_helper_cubit.h"
+#include "ui/drop_list/drop_list_support.h"
+#include "ui/screens/drop/drop_item_trashed.h"
+#include "ui/screens/drop/drop_list_drawer.h"
+#include "ui/screens/drop/drop_list_item.h"
+#include "ui/screens/drop/drop_text_counts.h"
+#include "ui/widgets/doc_preview.h"
+#include "ui/widgets/doc_title.h"
+
+namespace zorv::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+bool contains(const Texts& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class DropListBodyTest : public DropListTest {
+ protected:
+  void showBody() {
+    showRoot([] { return Gtk::make_managed<DropListBody>(); });
+  }
+  std::vector<DropListItem*> items() { return findAll<DropListItem>(page()); }
+};
+
+TEST_F(DropListBodyTest, SaysWhenTheListOrTheTrashIsEmpty) {
+  showBody();
+  EXPECT_EQ(shownTexts(page()), (Texts{"No records yet"}));
+  filter().toggleTrash();
+  reload();
+  EXPECT_EQ(shownTexts(page()), (Texts{"The trash is empty"}));
+  filter().toggleTrash();
+  addDrop([](DropDoc& drop) { drop.title = "Kept"; });
+  reload();
+  EXPECT_FALSE(contains(shownTexts(page()), "No records yet"));
+  EXPECT_EQ(items().size(), 1u);
+}
+
+TEST_F(DropListBodyTest, TrashShowsTrashedRowsThatOpenTheTrashSheet) {
+  addDrop([](DropDoc& drop) { drop.title = "Kept"; });
+  addDrop([](DropDoc& drop) {
+    drop.title = "Thrown";
+    drop.deletedAt = "2025-01-01 00:00:00.000Z";
+  });
+  filter().toggleTrash();
+  reload();
+  showBody();
+  EXPECT_TRUE(items().empty());
+  const auto trashed = findAll<DropItemTrashed>(page());
+  ASSERT_EQ(trashed.size(), 1u);
+  EXPECT_TRUE(contains(shownTexts(*trashed[0]), "Thrown"));
+  trashed[0]->clicked();
+  pumpEvents();
+  EXPECT_TRUE(shell_->sheetOpen());
+}
+
+TEST_F(DropListBodyTest, ShowsTheAreaOnlyWhenAllAreasAreListed) {
+  addDrop([](DropDoc& drop) { drop.title = "Alpha"; });
+  addDrop([](DropDoc& drop) {
+    drop.title = "Beta";
+    drop.area = "home";
+  });
+  filter().setArea("");
+  reload();
+  showBody();
+  ASSERT_EQ(items().size(), 2u);
+  EXPECT_EQ(shownTexts(*items()[0]), (Texts{"Beta", "home"}));
+  EXPECT_EQ(shownTexts(*items()[1]), (Texts{"Alpha", "work"}));
+  filter().setArea("work");
+  reload();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_EQ(shownTexts(*items()[0]), (Texts{"Alpha"}));
+}
+
+TEST_F(DropListBodyTest, LeavesOutAnEmptyTitleAndAnEmptyPreview) {
+  addDrop([](DropDoc& drop) {
+    drop.title = "";
+    drop.occurredOn = "2024-03-05";
+  });
+  reload();
+  showBody();
+  ASSERT_EQ(items().size(), 1u);
+  DropListItem& item = *items()[0];
+  EXPECT_TRUE(shownTexts(item).empty());
+  EXPECT_FALSE(findAll<DocTitle>(item).front()->is_visible());
+  EXPECT_TRUE(findAll<DocPreview>(item).front()->isEmpty());
+  EXPECT_EQ(item.get_accessible()->get_name(), "Untitled drop");
+}
+
+TEST_F(DropListBodyTest, HidesTagsWhileTheSettingSaysSo) {
+  addDrop([](DropDoc& drop) {
+    drop.title = "Tagged";
+    drop.body = textBody("Text");
+    drop.tags = {"home", "idea"};
+  });
+  reload();
+  showBody();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_EQ(shownTexts(*items()[0]), (Texts{"Tagged", "Text", "#home #idea"}));
+  settings_->toggleHideTags();
+  EXPECT_EQ(shownTexts(*items()[0]), (Texts{"Tagged", "Text"}));
+}
+
+TEST_F(DropListBodyTest, ClickOpensTheDropAndTheMenuKeyItsActions) {
+  const DropDoc drop = addDrop([](DropDoc& d) { d.title = "Open me"; });
+  reload();
+  acceptDropRoutes();
+  showBody();
+  ASSERT_EQ(items().size(), 1u);
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(items()[0]->gobj(), "popup-menu", &handled);
+  pumpEvents();
+  EXPECT_TRUE(shell_->sheetOpen());
+  EXPECT_EQ(findAll<DropTextCounts>(*shell_).size(), 1u);
+  shell_->closeSheet();
+  pumpEvents();
+  items()[0]->clicked();
+  pumpEvents();
+  EXPECT_EQ(shell_->router().location(), "/drops/" + drop.id);
+}
+
+// A primary button event on the centre of a button, handed to GTK as the display would.
+void sendButton(Gtk::Button& button, GdkEventType type) {
+  GdkWindow* window = gtk_button_get_event_window(button.gobj());
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+  event->button.x = button.get_allocated_width() / 2.0;
+  event->button.y = button.get_allocated_height() / 2.0;
+  event->button.button = GDK_BUTTON_PRIMARY;
+  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+// Presses a button, holds it for `ms` and lets it go.
+void pressAndHold(Gtk::Button& button, int ms) {
+  sendButton(button, GDK_BUTTON_PRESS);
+  const gint64 end = g_get_monotonic_time() + ms * 1000;
+  while (g_get_monotonic_time() < end)
+    pumpEvents();
+  sendButton(button, GDK_BUTTON_RELEASE);
+  pumpEvents();
+}
+
+TEST_F(DropListBodyTest, LongPressOpensTheActionsAndAShortOneTheDrop) {
+  const DropDoc drop = addDrop([](DropDoc& d) { d.title = "Pressed"; });
+  reload();
+  acceptDropRoutes();
+  showBody();
+  ASSERT_EQ(items().size(), 1u);
+  pressAndHold(*items()[0], 900);
+  EXPECT_TRUE(shell_->sheetOpen());
+  EXPECT_EQ(shell_->router().location(), "/");
+  shell_->closeSheet();
+  pumpEvents();
+  pressAndHold(*items()[0], 50);
+  EXPECT_FALSE(shell_->sheetOpen());
+  EXPECT_EQ(shell_->router().location(), "/drops/" + drop.id);
+}
+
+TEST_F(DropListBodyTest, SortableRowOpensItsActionsOnClick) {
+  const DropDoc drop = addDrop([](DropDoc& d) { d.title = "Sorted"; });
+  const auto doc = std::make_shared<const DropDoc>(drop);
+  showRoot([doc] {
+    return Gtk::make_managed<DropListItem>(
+        DropListItem::Params{.doc = doc, .isSortable = true, .flowId = "flow1"});
+  });
+  dynamic_cast<DropListItem&>(page()).clicked();
+  pumpEvents();
+  EXPECT_TRUE(shell_->sheetOpen());
+  EXPECT_NE(findNamed<Gtk::Button>(*shell_, "Remove from the flow"), nullptr);
+  EXPECT_EQ(shell_->router().location(), "/");
+}
+
+constexpr int kManyDrops = 20'000;
+double seedMs = 0;
+
+// Twenty thousand drops in "work" with short texts, written in one batch.
+void seedManyDrops(Store<DropDoc>& store) {
+  std::vector<std::pair<std::string, Json>> records;
+  records.reserve(kManyDrops);
+  for (int i = 0; i < kManyDrops; ++i) {
+    DropDoc drop;
+    const std::int64_t micros = kFirstMoment + static_cast<std::int64_t>(i) * 1'000'000;
+    drop.id = ZorvId::customId(micros);
+    drop.area = "work";
+    drop.title = "Drop " + std::to_string(i);
+    drop.createdAt = formatTimestamp(micros);
+    drop.updatedAt = drop.createdAt;
+    drop.body = textBody("Text of drop " + std::to_string(i));
+    if (i % 3 == 0)
+      drop.tags = {"idea"};
+    records.emplace_back(drop.id, drop.toJson());
+  }
+  const auto start = Clock::now();
+  store.database().putAll(store.name(), records);
+  seedMs = millisSince(start);
+}
+
+class ManyDropsTest : public DropListTest {
+ protected:
+  ManyDropsTest() : DropListTest(seedManyDrops) {}
+};
+
+TEST_F(ManyDropsTest, BuildsOnlyTheRowsOnScreen) {
+  auto start = Clock::now();
+  reload();
+  const double reloadMs = millisSince(start);
+  ASSERT_EQ(dropList().state().list.size(), static_cast<std::size_t>(kManyDrops));
+
+  start = Clock::now();
+  showRoot([] { return Gtk::make_managed<DropListBody>(); });
+  const double showMs = millisSince(start);
+  const std::size_t built = findAll<DropListItem>(page()).size();
+  EXPECT_GT(built, 3u);
+  EXPECT_LT(built, 60u);
+  // Newest first: the first drop written is the last row.
+  EXPECT_EQ(findAll<DropListItem>(page()).front()->get_accessible()->get_name(), "Drop 19999");
+
+  auto* scroll = findAll<Gtk::ScrolledWindow>(page()).front();
+  const auto adjustment = scroll->get_vadjustment();
+  start = Clock::now();
+  // Rows met on the way replace the estimated heights, so the end may move a little.
+  for (int i = 0; i < 5; ++i) {
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+    pumpEvents();
+  }
+  const double scrollMs = millisSince(start);
+  EXPECT_LT(findAll<DropListItem>(page()).size(), 60u);
+  DropListItem* last = findNamed<DropListItem>(page(), "Drop 0");
+  ASSERT_NE(last, nullptr);
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(last->translate_coordinates(*scroll, 0, 0, x, y));
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + last->get_allocated_height(), scroll->get_allocated_height());
+  std::cout << "[ timing   ] write " << seedMs << " ms, reload " << reloadMs << " ms, show "
+            << showMs << " ms (" << built << " rows), scroll to the end " << scrollMs << " ms\n";
+}
+
+TEST_F(DropListBodyTest, DrawerCountsTheReadingListOfTheArea) {
+  DropDoc drop = addDrop([](DropDoc& d) { d.title = "To read"; });
+  auto& helper = services().get<DropHelperCubit>();
+  blockOn(helper.reloadList());
+  showRoot([] { return Gtk::make_managed<DropListDrawer>([] {}); });
+  const auto count = [this] {
+    auto* entry = findNamed<Gtk::Button>(page(), "Reading list");
+    return entry ? shownTexts(*entry).back() : std::string("no entry");
+  };
+  EXPECT_EQ(count(), "0");
+  drop = drop.copyWith({.readIn = std::vector<std::string>{"work"}});
+  blockOn(drops().put(drop.id, drop));
+  blockOn(helper.reloadList());
+  EXPECT_EQ(count(), "1");
+  drop = drop.copyWith({.readIn = std::vector<std::string>{"home"}});
+  blockOn(drops().put(drop.id, drop));
+  blockOn(helper.reloadList());
+  EXPECT_EQ(count(), "0");
+}
+
+}  // namespace
+}  // namespace zorv::testing

@@ -1,0 +1,203 @@
+// The formatting toolbar: which buttons show at a window width, swiping, and what they do.
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "documents/delta_document.h"
+#include "ui/editor/editor_test_support.h"
+
+namespace zorv::testing {
+namespace {
+
+const std::vector<std::string> kAllButtons = {
+    "Undo",         "Redo",          "Bold",        "Italic",     "Underline",
+    "Strike-through", "Link",        "Clear formatting", "Numbered list", "Bullet list",
+    "Check list",   "Quote",         "Code block",  "Header 3"};
+
+template <typename T>
+void collect(Gtk::Widget& root, std::vector<T*>& found) {
+  if (auto* match = dynamic_cast<T*>(&root))
+    found.push_back(match);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children())
+      collect(*child, found);
+  }
+}
+
+class ToolbarTest : public EditorTest {
+ protected:
+  ToolbarTest() : EditorTest(true) {}
+
+  Gtk::Grid& grid() {
+    std::vector<Gtk::Grid*> grids;
+    collect(*toolbar_, grids);
+    return *grids.at(0);
+  }
+  // The accessible names of the buttons in the grid, left to right.
+  std::vector<std::string> shownButtons() {
+    std::vector<std::pair<int, std::string>> columns;
+    for (Gtk::Widget* child : grid().get_children()) {
+      if (!child->get_visible())
+        continue;
+      const int column = grid().child_property_left_attach(*child).get_value();
+      columns.emplace_back(column, child->get_accessible()->get_name());
+    }
+    std::sort(columns.begin(), columns.end());
+    std::vector<std::string> names;
+    for (const auto& [column, name] : columns)
+      names.push_back(name);
+    return names;
+  }
+  std::vector<std::string> expectedButtons(std::size_t from, std::size_t count) {
+    return {kAllButtons.begin() + static_cast<long>(from),
+            kAllButtons.begin() + static_cast<long>(from + count)};
+  }
+  Gtk::Button& button(const std::string& name) {
+    for (Gtk::Widget* child : grid().get_children()) {
+      if (child->get_accessible()->get_name() == name)
+        return *dynamic_cast<Gtk::Button*>(child);
+    }
+    throw std::runtime_error("no button " + name);
+  }
+  bool hasClass(const char* name) { return toolbar_->get_style_context()->has_class(name); }
+
+  // A quick horizontal pointer drag across the toolbar, as a swipe with a mouse.
+  void swipe(int dx) {
+    // No-window widgets are placed in their parent's window: events go to that window.
+    Gtk::Widget& target = button(shownButtons().at(4));
+    GdkWindow* window = target.get_window()->gobj();
+    const Gtk::Allocation allocation = target.get_allocation();
+    const double x = allocation.get_x() + allocation.get_width() / 2.0;
+    const double y = allocation.get_y() + allocation.get_height() / 2.0;
+    guint32 time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    auto send = [&](GdkEventType type, double at) {
+      GdkEvent* event = gdk_event_new(type);
+      if (type == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(window));
+        event->motion.time = time;
+        event->motion.x = at;
+        event->motion.y = y;
+        event->motion.state = GDK_BUTTON1_MASK;
+      } else {
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.time = time;
+        event->button.x = at;
+        event->button.y = y;
+        event->button.button = 1;
+        if (type == GDK_BUTTON_RELEASE)
+          event->button.state = GDK_BUTTON1_MASK;
+      }
+      gdk_event_set_device(event, pointerDevice());
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+    };
+    send(GDK_BUTTON_PRESS, x);
+    for (int step = 1; step <= 5; ++step) {
+      time += 10;
+      send(GDK_MOTION_NOTIFY, x + dx * step / 5.0);
+    }
+    time += 5;
+    send(GDK_BUTTON_RELEASE, x + dx);
+    pumpEvents();
+  }
+};
+
+TEST_F(ToolbarTest, WideWindowsShowAllFourteenButtonsInOrder) {
+  resizeWindow(1200, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons(), kAllButtons);
+  EXPECT_FALSE(hasClass("narrow"));
+  EXPECT_EQ(grid().get_column_spacing(), 23u);  // (1200 - 14 × 64) / 13
+  EXPECT_EQ(button("Bold").get_tooltip_text(), "Bold");
+  EXPECT_EQ(button("Header 3").get_tooltip_text(), "Header 3");
+}
+
+TEST_F(ToolbarTest, AtWidth600TenButtonsShowAndASwipeLeftShowsButtons5To14) {
+  resizeWindow(600, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons(), expectedButtons(0, 10));
+  EXPECT_TRUE(hasClass("narrow"));
+  EXPECT_TRUE(hasClass("more-end"));  // the decorated edge is where buttons are hidden
+  swipe(-150);
+  EXPECT_EQ(shownButtons(), expectedButtons(4, 10));
+  EXPECT_TRUE(hasClass("more-start"));
+  EXPECT_FALSE(hasClass("more-end"));
+  swipe(150);
+  EXPECT_EQ(shownButtons(), expectedButtons(0, 10));
+  EXPECT_TRUE(hasClass("more-end"));
+}
+
+TEST_F(ToolbarTest, ScrollingAndTheArrowButtonAlsoSwitchParts) {
+  resizeWindow(400, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons(), expectedButtons(0, 7));
+  std::vector<Gtk::Button*> buttons;
+  collect(*toolbar_, buttons);
+  Gtk::Button* arrow = nullptr;
+  for (Gtk::Button* candidate : buttons) {
+    if (candidate->get_accessible()->get_name() == "More buttons")
+      arrow = candidate;
+  }
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->get_visible());
+  arrow->clicked();
+  EXPECT_EQ(shownButtons(), expectedButtons(7, 7));
+
+  std::vector<Gtk::ScrolledWindow*> scrollers;
+  collect(*toolbar_, scrollers);
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(scrollers.at(0)->get_window()->gobj()));
+  event->scroll.direction = GDK_SCROLL_UP;
+  gdk_event_set_device(event, pointerDevice());
+  gtk_widget_event(GTK_WIDGET(scrollers.at(0)->gobj()), event);
+  gdk_event_free(event);
+  EXPECT_EQ(shownButtons(), expectedButtons(0, 7));
+}
+
+TEST_F(ToolbarTest, FollowsTheWindowWidth) {
+  resizeWindow(600, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons().size(), 10u);
+  resizeWindow(900, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons(), kAllButtons);
+  resizeWindow(450, 720);
+  pumpEvents();
+  EXPECT_EQ(shownButtons().size(), 7u);
+  // The toolbar never holds the window wider than it is.
+  EXPECT_EQ(window_->get_width(), 450);
+}
+
+TEST_F(ToolbarTest, ButtonsFormatTheEditorsSelection) {
+  resizeWindow(1200, 720);
+  editor_->setDelta(parseJson(R"([{"insert":"word\n"}])"));
+  select(0, 4);
+  button("Bold").clicked();
+  button("Italic").clicked();
+  button("Underline").clicked();
+  button("Strike-through").clicked();
+  EXPECT_EQ(editor_->delta().dump(),
+            normalizeDelta(parseJson(R"([{"insert":"word","attributes":
+                {"bold":true,"italic":true,"strike":true,"underline":true}},{"insert":"\n"}])"))
+                .dump());
+  button("Clear formatting").clicked();
+  const std::vector<std::pair<std::string, const char*>> lineButtons = {
+      {"Numbered list", R"({"list":"ordered"})"}, {"Bullet list", R"({"list":"bullet"})"},
+      {"Check list", R"({"list":"unchecked"})"},  {"Quote", R"({"blockquote":true})"},
+      {"Code block", R"({"code-block":true})"},   {"Header 3", R"({"header":3})"}};
+  for (const auto& [name, attributes] : lineButtons) {
+    button(name).clicked();
+    EXPECT_EQ(editor_->delta()[1]["attributes"].dump(), parseJson(attributes).dump()) << name;
+  }
+  pumpEvents();
+  EXPECT_TRUE(button("Undo").get_sensitive());
+  EXPECT_FALSE(button("Redo").get_sensitive());
+  button("Undo").clicked();
+  pumpEvents();
+  EXPECT_TRUE(button("Redo").get_sensitive());
+  EXPECT_EQ(editor_->delta()[1]["attributes"].dump(), R"({"code-block":true})");
+}
+
+}  // namespace
+}  // namespace zorv::testing

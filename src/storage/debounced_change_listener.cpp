@@ -1,6 +1,5 @@
 #include "storage/debounced_change_listener.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -24,16 +23,16 @@ Task<void> runHandler(DebouncedChangeListener::Handler handler, std::string stor
 }
 
 // Adds a batch to the changes still waiting.
-void mergeChanges(ChangeBatch& pending, const ChangeBatch& batch) {
+// `index` holds the position of each key in `pending`, so a burst of many records merges in
+// linear time.
+void mergeChanges(ChangeBatch& pending, std::unordered_map<std::string, std::size_t>& index,
+                  const ChangeBatch& batch) {
   for (const RecordChange& change : batch) {
-    const auto same = std::find_if(pending.begin(), pending.end(), [&change](const auto& earlier) {
-      return earlier.key == change.key;
-    });
-    if (same == pending.end()) {
+    const auto [position, added] = index.try_emplace(change.key, pending.size());
+    if (added)
       pending.push_back(change);
-    } else {
-      same->newValue = change.newValue;  // the first old value and the last new one
-    }
+    else
+      pending[position->second].newValue = change.newValue;  // the first old value, the last new
   }
 }
 
@@ -44,8 +43,11 @@ DebouncedChangeListener::DebouncedChangeListener(Database& database, std::string
                                                  std::chrono::milliseconds quietPeriod)
     : store_(std::move(store)), handler_(std::move(handler)), debouncer_(quietPeriod, scheduler) {
   subscription_ = database.listen(store_, [this](const ChangeBatch& batch) {
-    mergeChanges(pending_, batch);
-    debouncer_.run([this] { spawn(runHandler(handler_, store_, std::exchange(pending_, {}))); });
+    mergeChanges(pending_, pendingIndex_, batch);
+    debouncer_.run([this] {
+      pendingIndex_.clear();
+      spawn(runHandler(handler_, store_, std::exchange(pending_, {})));
+    });
   });
 }
 

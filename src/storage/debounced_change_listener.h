@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/debouncer.h"
 #include "runtime/scheduler.h"
@@ -36,6 +37,7 @@ class DebouncedChangeListener {
   Handler handler_;
   Debouncer debouncer_;
   ChangeBatch pending_;
+  std::unordered_map<std::string, std::size_t> pendingIndex_;
   // Last, so it ends first and no batch arrives at a half-destroyed listener.
   Subscription subscription_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,14 +36,17 @@ class SyncStack {
   // Takes the first entry; none, and nothing published, when the queue is empty.
   std::optional<SyncQueueEntry> next();
 
-  const std::vector<SyncQueueEntry>& entries() const { return entries_; }
+  // The queue from front to back.
+  std::vector<SyncQueueEntry> entries() const;
   std::size_t size() const { return entries_.size(); }
 
  private:
   void publish();
 
   SyncCubit& cubit_;
-  std::vector<SyncQueueEntry> entries_;
+  // A list with an index by id, so moving one of many thousand queued ids is cheap.
+  std::list<SyncQueueEntry> entries_;
+  std::map<std::string, std::list<SyncQueueEntry>::iterator, std::less<>> positions_;
 };
 
 }  // namespace zorv

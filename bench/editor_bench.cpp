@@ -26,8 +26,8 @@ using zorv::Json;
 // it only carries: headings, paragraphs with marks and links, lists, checklists, quotes, code.
 Json richDrop(bool images = true, std::size_t textBytes = 50 * 1024) {
   static const std::vector<std::string> kWords = {
-      "notes", "plan", "meeting", "river", "garden", "letter", "draft", "summer", "station",
-      "budget", "window", "travel", "memory", "stone", "coffee", "review", "morning", "idea"};
+      "notes",  "plan",   "meeting", "river",  "garden", "letter", "draft",  "summer",  "station",
+      "budget", "window", "travel",  "memory", "stone",  "coffee", "review", "morning", "idea"};
   std::uint32_t seed = 12345;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -122,8 +122,8 @@ struct EditorFixture {
       event->key.window = GDK_WINDOW(g_object_ref(target));
       event->key.send_event = TRUE;
       event->key.keyval = keyval;
-      gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                      gdk_display_get_default())));
+      gdk_event_set_device(
+          event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
       gtk_widget_event(GTK_WIDGET(view.gobj()), event);
       gdk_event_free(event);
     }
@@ -150,8 +150,7 @@ void openDrop(benchmark::State& state) {
   for (auto _ : state)
     fixture.editor->setDelta(drop);
   state.counters["ops"] = static_cast<double>(drop.size());
-  state.counters["chars"] =
-      static_cast<double>(zorv::DeltaDocument::fromJson(drop).length());
+  state.counters["chars"] = static_cast<double>(zorv::DeltaDocument::fromJson(drop).length());
 }
 BENCHMARK(openDrop)->Unit(benchmark::kMillisecond);
 
@@ -197,11 +196,8 @@ void openFirstFrame(benchmark::State& state, const Json& drop) {
   }
 }
 BENCHMARK_CAPTURE(openFirstFrame, drop, richDrop())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openFirstFrame, dropWithoutImages, richDrop(false))
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openFirstFrame, plainText, plainDrop())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openFirstFrame, drop5k, richDrop(false, 5000))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openFirstFrame, drop20k, richDrop(false, 20000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openFirstFrame, drop5KB, richDrop(true, 5 * 1024))->Unit(benchmark::kMillisecond);
 
 void openPlainTextAndShow(benchmark::State& state) {
   EditorFixture fixture;

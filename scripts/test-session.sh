@@ -50,7 +50,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # -displayfd picks a free display and reports its number once the server is ready.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp \
   3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do

@@ -7,12 +7,12 @@ namespace zorv {
 struct EditorToolbarParams {
   static constexpr int kButtonCount = 14;
 
-  double width = 0;        // the W the numbers were taken from
-  double buttonSize = 48;  // 64 when W >= 1000
-  int visibleCount = 7;    // N: 14 when W >= 768, 10 from 480, else 7
-  bool narrow = true;      // W < 768: only part of the buttons shows, with a decorated edge
-  double spacing = 6;      // between columns: (W - N * size) / (N - 1) above 360, else 6; >= 4
-  double secondSpacing = 6;  // between rows: the spacing capped at 8
+  double width = 0;            // the W the numbers were taken from
+  double buttonSize = 48;      // 64 when W >= 1000
+  int visibleCount = 7;        // N: 14 when W >= 768, 10 from 480, else 7
+  bool narrow = true;          // W < 768: only part of the buttons shows, with a decorated edge
+  double spacing = 6;          // between columns: (W - N * size) / (N - 1) above 360, else 6; >= 4
+  double secondSpacing = 6;    // between rows: the spacing capped at 8
   double gradientStop = 0.97;  // 0.97 below 480, 0.98 below 768, else 1
 
   bool operator==(const EditorToolbarParams&) const = default;

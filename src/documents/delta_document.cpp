@@ -138,7 +138,8 @@ std::size_t DeltaDocument::length() const {
 void DeltaBuilder::insertText(std::string_view text, const Json& attributes) {
   if (text.empty())
     return;
-  push(DeltaOp{.text = std::string(text), .embed = nullptr, .attributes = canonicalAttributes(attributes)});
+  push(DeltaOp{
+      .text = std::string(text), .embed = nullptr, .attributes = canonicalAttributes(attributes)});
 }
 
 void DeltaBuilder::insertEmbed(const Json& embed, const Json& attributes) {

@@ -78,7 +78,8 @@ InlineAttributes splitInlineAttributes(const Json& attributes) {
     rest[key] = value;
   }
   for (std::string_view mark : kInlineMarks) {
-    if (const Json* value = find(attributes, mark); value && value->is_boolean() && value->get<bool>())
+    if (const Json* value = find(attributes, mark);
+        value && value->is_boolean() && value->get<bool>())
       split.marks.emplace_back(mark);
   }
   split.rest = canonicalAttributes(rest);
@@ -199,6 +200,8 @@ bool lineHasFormat(const Json& lineAttributes, std::string_view key, const Json&
     return false;
   if (key == "list" && value == "unchecked")
     return *present == "unchecked" || *present == "checked";
+  if (key == "code-block")  // a code block with a language is one too
+    return lineFormatOf(lineAttributes).codeBlock;
   return *present == value;
 }
 

@@ -77,7 +77,8 @@ class ListNumbering {
 std::string listMarker(const LineFormat& line, int number);
 
 // Formatting the selected lines as the editor's toolbar does. "list" with "unchecked" means the
-// checklist, which a checked item already belongs to.
+// checklist, which a checked item already belongs to; a code block with a language counts as a
+// code block.
 bool lineHasFormat(const Json& lineAttributes, std::string_view key, const Json& value);
 // When every line already has the format, toggling removes it; otherwise it is set on every line.
 bool toggleTurnsOn(const std::vector<Json>& lines, std::string_view key, const Json& value);

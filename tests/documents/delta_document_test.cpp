@@ -51,7 +51,8 @@ TEST(DeltaDocumentTest, NormalisesAsTheTableSays) {
       {"keys sorted, insert before attributes",
        R"([{"attributes":{"list":"bullet","indent":1},"insert":"\n"}])",
        R"([{"insert":"\n","attributes":{"indent":1,"list":"bullet"}}])"},
-      {"embeds never merge", R"([{"insert":{"image":"a"}},{"insert":{"image":"a"}},{"insert":"\n"}])",
+      {"embeds never merge",
+       R"([{"insert":{"image":"a"}},{"insert":{"image":"a"}},{"insert":"\n"}])",
        R"([{"insert":{"image":"a"}},{"insert":{"image":"a"}},{"insert":"\n"}])"},
       {"embed objects and unknown values kept as they are",
        R"([{"insert":{"divider":true,"z":{"b":1,"a":2}},"attributes":{"x-custom":[1,{"q":null}]}},
@@ -117,11 +118,14 @@ TEST(DeltaDocumentTest, ToleratesBadInputWithoutThrowing) {
 
 TEST(DeltaDocumentTest, RepairsTextThatIsNotUtf8) {
   Json delta = Json::array();
-  delta.push_back({{"insert", std::string("a\xff" "b\xc3")}});
+  delta.push_back({{"insert", std::string("a\xff"
+                                          "b\xc3")}});
   std::vector<std::string> problems;
   const DeltaDocument document = DeltaDocument::fromJson(delta, &problems);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(document.ops().front().text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\n");
+  EXPECT_EQ(document.ops().front().text,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\n");
   EXPECT_NO_THROW(document.toJson().dump());
 }
 
@@ -154,8 +158,9 @@ TEST(DeltaFormatTest, SplitsShownAttributesFromCarriedOnes) {
   EXPECT_EQ(split.marks, (std::vector<std::string>{"bold", "italic"}));
   EXPECT_EQ(split.link, "https://a");
   EXPECT_EQ(split.rest.dump(), R"({"code":"yes","color":"red","strike":false})");
-  EXPECT_EQ(joinAttributes(split).dump(),
-            R"({"bold":true,"code":"yes","color":"red","italic":true,"link":"https://a","strike":false})");
+  EXPECT_EQ(
+      joinAttributes(split).dump(),
+      R"({"bold":true,"code":"yes","color":"red","italic":true,"link":"https://a","strike":false})");
   // A line feed's shown marks stay inline; everything else describes its line.
   const NewlineAttributes newline =
       splitNewlineAttributes(parse(R"({"bold":true,"list":"bullet","color":"red"})"));
@@ -220,6 +225,7 @@ TEST(DeltaFormatTest, TogglesLineFormatsLikeTheToolbar) {
   EXPECT_EQ(withLineFormat(checked, "list", "unchecked", true).dump(), R"({"list":"checked"})");
   EXPECT_FALSE(toggleTurnsOn({checked, parse(R"({"list":"unchecked"})")}, "list", "unchecked"));
   EXPECT_TRUE(toggleTurnsOn({checked, nullptr}, "list", "unchecked"));
+  EXPECT_FALSE(toggleTurnsOn({parse(R"({"code-block":"rust"})")}, "code-block", true));
   EXPECT_EQ(lineAfterEnterAtEnd(parse(R"({"header":2})")), Json(nullptr));
   EXPECT_EQ(lineAfterEnterAtEnd(checked).dump(), R"({"list":"unchecked"})");
   EXPECT_EQ(lineEndingList(parse(R"({"list":"bullet","indent":2,"align":"right"})")).dump(),

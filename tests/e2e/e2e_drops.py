@@ -1,5 +1,5 @@
 """Drops through the real window: a text drop made from the add menu keeps its title and
-formatting across a restart, is found by a two-word search, moves to a new area, gets a tag,
+formatting across a restart, is found by a search of two words, moves to a new area, gets a tag,
 goes to the trash and back and is then deleted for ever; the list in the dark theme; the reading
 list beside the editor on a wide window with two panels; the read-only view."""
 
@@ -106,7 +106,6 @@ def body(s):
     activate(app.find("push button", start_area))
     activate(app.find("push button", "work: 1"))
     area_button(app, "work")
-    item(app)
 
     # A new tag from the actions sheet; the sheet shows it chosen when opened again.
     row = item(app)
@@ -158,15 +157,19 @@ def body(s):
     # 8. Two panels on a wide window: the reading list beside the editor.
     activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["settings.title"]))
-    two_panels = app.find("check box", app_t["settings.twoPanelEnabled"])
-    activate(two_panels)
+    assert app.find("check box", app_t["settings.isDark"]).checked, "the drawer's theme was lost"
+    activate(app.find("check box", app_t["settings.twoPanelEnabled"]))
     wait_for(lambda: app.find("check box", app_t["settings.twoPanelEnabled"]).checked,
              "two panels switched on")
     back(app)
-    resize_window(app, 1300, 720)
+    # Below 1200 the editor stays alone; the reading list joins it once the window is wider.
+    resize_window(app, 1100, 720)
     activate(item(app, SECOND_TITLE))
     app.find("text", drop_t["editor.label"])
+    assert find_now(app.frame, "icon", drop_t["helper.help"]) is None, "a side panel at 1100"
+    resize_window(app, 1300, 720)
     app.find("icon", drop_t["helper.help"])
+    app.find("text", app_t["search.query"])
     s.screenshot("drop-two-panel.png")
 
     activate(app.find("push button", drop_t["edit.readonlySwitch"]))

@@ -39,9 +39,7 @@ class TagRanges {
   }
 
  private:
-  std::map<const GtkTextTag*,
-           std::pair<Glib::RefPtr<Gtk::TextTag>, std::vector<TagRange>>>
-      ranges_;
+  std::map<const GtkTextTag*, std::pair<Glib::RefPtr<Gtk::TextTag>, std::vector<TagRange>>> ranges_;
 };
 
 // Text or an embed, in buffer order.
@@ -52,7 +50,7 @@ struct Piece {
 
 // The attributes that a run of the buffer under one set of tags stands for.
 struct RunAttributes {
-  Json text = nullptr;     // of its characters other than line feeds
+  Json text = nullptr;      // of its characters other than line feeds
   Json lineFeed = nullptr;  // of its line feeds
 };
 
@@ -116,10 +114,9 @@ std::string bufferSafeText(std::string_view text) {
   return safe;
 }
 
-void writeDeltaToBuffer(Gtk::TextBuffer& buffer, EditorTags& tags, const DeltaDocument& document,
-                        EmbedAnchors& anchors,
-                        const std::function<void(const Glib::RefPtr<Gtk::TextChildAnchor>&,
-                                                 const Json&)>& onEmbed) {
+void writeDeltaToBuffer(
+    Gtk::TextBuffer& buffer, EditorTags& tags, const DeltaDocument& document, EmbedAnchors& anchors,
+    const std::function<void(const Glib::RefPtr<Gtk::TextChildAnchor>&, const Json&)>& onEmbed) {
   buffer.set_text("");
   anchors.clear();
   TagRanges ranges;

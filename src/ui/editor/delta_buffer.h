@@ -35,10 +35,9 @@ class EmbedAnchors {
 // anchors, for which `onEmbed` is called. The document's final line feed ends the text and is
 // tagged (EditorTags::finalNewline) so the editor keeps it: the text view's last, empty line
 // after it never holds text.
-void writeDeltaToBuffer(Gtk::TextBuffer& buffer, EditorTags& tags, const DeltaDocument& document,
-                        EmbedAnchors& anchors,
-                        const std::function<void(const Glib::RefPtr<Gtk::TextChildAnchor>&,
-                                                 const Json&)>& onEmbed);
+void writeDeltaToBuffer(
+    Gtk::TextBuffer& buffer, EditorTags& tags, const DeltaDocument& document, EmbedAnchors& anchors,
+    const std::function<void(const Glib::RefPtr<Gtk::TextChildAnchor>&, const Json&)>& onEmbed);
 
 // The normalised document the buffer holds. Every attribute written by writeDeltaToBuffer comes
 // back, so writing a normalised document and reading it gives the same document.

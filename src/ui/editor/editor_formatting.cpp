@@ -192,8 +192,8 @@ void RichTextEditor::Impl::removeInlineTags(const Gtk::TextIter& start, const Gt
     buffer_->remove_tag(Glib::wrap(tag, true), start, end);
 }
 
-void RichTextEditor::Impl::formatInline(int start, int end, std::string_view key,
-                                        const Json& value, bool includeEmbeds) {
+void RichTextEditor::Impl::formatInline(int start, int end, std::string_view key, const Json& value,
+                                        bool includeEmbeds) {
   // Runs of one set of tags first: changing tags moves the toggles.
   std::vector<std::pair<int, int>> runs;
   forEachRange(start, end, value.is_null(), includeEmbeds, [&](int from, int to) {
@@ -206,7 +206,8 @@ void RichTextEditor::Impl::formatInline(int start, int end, std::string_view key
     }
   });
   for (const auto& [from, to] : runs) {
-    const Json attributes = withAttribute(joinAttributes(inlineAttributesAt(iterAt(from))), key, value);
+    const Json attributes =
+        withAttribute(joinAttributes(inlineAttributesAt(iterAt(from))), key, value);
     removeInlineTags(iterAt(from), iterAt(to));
     for (const auto& tag : tags_.inlineTags(splitInlineAttributes(attributes)))
       buffer_->apply_tag(tag, iterAt(from), iterAt(to));
@@ -260,9 +261,8 @@ void RichTextEditor::Impl::setLink(const std::string& href) {
   if (buffer_->get_selection_bounds(start, end)) {
     const int from = start.get_offset();
     const int to = end.get_offset();
-    asUserAction([&] {
-      formatInline(from, to, "link", href.empty() ? Json(nullptr) : Json(href), true);
-    });
+    asUserAction(
+        [&] { formatInline(from, to, "link", href.empty() ? Json(nullptr) : Json(href), true); });
     return;
   }
   const int at = start.get_offset();
@@ -288,7 +288,8 @@ void RichTextEditor::Impl::setLink(const std::string& href) {
   // Without a selection a new link shows its address as its text.
   asUserAction([&] {
     const Json attributes = withAttribute(inheritedAttributes(at, at), "link", href);
-    buffer_->insert_with_tags(iterAt(at), href, tags_.inlineTags(splitInlineAttributes(attributes)));
+    buffer_->insert_with_tags(iterAt(at), href,
+                              tags_.inlineTags(splitInlineAttributes(attributes)));
     tidyLines(iterAt(at), iterAt(at));
   });
 }

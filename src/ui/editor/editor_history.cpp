@@ -20,8 +20,7 @@ bool EditorHistory::continuesGroup(const EditorStep& step) const {
   return false;
 }
 
-void EditorHistory::record(const EditorStep& step,
-                           const std::function<EditorSnapshot()>& before) {
+void EditorHistory::record(const EditorStep& step, const std::function<EditorSnapshot()>& before) {
   redo_.clear();
   if (!continuesGroup(step)) {
     undo_.push_back(before());

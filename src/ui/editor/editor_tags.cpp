@@ -93,7 +93,8 @@ Glib::RefPtr<Gtk::TextTag> EditorTags::link(const std::string& href) {
   const std::string name = std::string(kLinkPrefix) + href;
   if (const auto it = byName_.find(name); it != byName_.end())
     return it->second;
-  auto tag = add(name, TagInfo{.kind = TagKind::link, .attributes = Json{{"link", href}}, .line = {}});
+  auto tag =
+      add(name, TagInfo{.kind = TagKind::link, .attributes = Json{{"link", href}}, .line = {}});
   styleLink(tag);
   return tag;
 }
@@ -150,8 +151,7 @@ void EditorTags::styleMarks() const {
   mark("strike")->property_strikethrough() = true;
   auto code = mark("code");
   code->property_family() = EditorLook::monoFamily();
-  code->property_background_rgba() =
-      look_.isDark ? rgba(1, 1, 1, 0.12) : rgba(0, 0, 0, 0.07);
+  code->property_background_rgba() = look_.isDark ? rgba(1, 1, 1, 0.12) : rgba(0, 0, 0, 0.07);
 }
 
 void EditorTags::styleLink(const Glib::RefPtr<Gtk::TextTag>& tag) const {
@@ -193,9 +193,10 @@ void EditorTags::styleLine(const Glib::RefPtr<Gtk::TextTag>& tag, const LineForm
   tag->property_paragraph_background_set() = false;
   tag->property_strikethrough_set() = false;
   if (format.codeBlock) {
-    // The secondary text colour with its red channel at 128.
+    // The secondary text colour; in the dark theme with its red channel at 128.
     Gdk::RGBA color = secondaryText(look_.isDark);
-    color.set_red(128.0 / 255.0);
+    if (look_.isDark)
+      color.set_red(128.0 / 255.0);
     tag->property_family() = EditorLook::monoFamily();
     tag->property_weight() = 500;
     tag->property_foreground_rgba() = color;

@@ -20,7 +20,7 @@ struct EditorLook {
   bool isSerif = false;
   bool isDark = false;
 
-  std::string family() const;   // paragraphs, lists and headings
+  std::string family() const;  // paragraphs, lists and headings
   static std::string monoFamily();
   int padding() const { return 16; }
   int indentStep() const;  // per "indent" level

@@ -125,8 +125,9 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
     const std::string tooltip = spec.key ? tr(spec.key) : spec.text;
     button->set_tooltip_text(tooltip);
     button->get_accessible()->set_name(tooltip);
+    // Nothing happens once the editor is gone.
     button->signal_clicked().connect(
-        [this, action = spec.action] { action(editor_); });
+        sigc::track_obj([this, action = spec.action] { action(editor_); }, editor_));
     button->show_all();
     buttons_.push_back(std::move(button));
   }
@@ -162,7 +163,8 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
   swipe_->set_touch_only(false);
   swipe_->set_propagation_phase(Gtk::PHASE_CAPTURE);
   swipe_->signal_swipe().connect([this](double velocityX, double velocityY) {
-    if (!params_.narrow || std::fabs(velocityX) < 100 || std::fabs(velocityX) < std::fabs(velocityY))
+    if (!params_.narrow || std::fabs(velocityX) < 100 ||
+        std::fabs(velocityX) < std::fabs(velocityY))
       return;
     // A swipe to the left brings the buttons on the right into view.
     showEnd(velocityX < 0);
@@ -177,7 +179,9 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
           dx = event->delta_x;
           dy = event->delta_y;
         } else {
-          dx = event->direction == GDK_SCROLL_RIGHT ? 1 : event->direction == GDK_SCROLL_LEFT ? -1 : 0;
+          dx = event->direction == GDK_SCROLL_RIGHT  ? 1
+               : event->direction == GDK_SCROLL_LEFT ? -1
+                                                     : 0;
           dy = event->direction == GDK_SCROLL_DOWN ? 1 : event->direction == GDK_SCROLL_UP ? -1 : 0;
         }
         const double amount = std::fabs(dx) >= std::fabs(dy) ? dx : dy;
@@ -189,15 +193,17 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
 
   const auto scheduleHistory = [this] {
     if (!idleHistory_.connected())
-      idleHistory_ = Glib::signal_idle().connect([this] {
-        updateHistoryButtons();
-        return false;
-      });
+      idleHistory_ = Glib::signal_idle().connect(sigc::track_obj(
+          [this] {
+            updateHistoryButtons();
+            return false;
+          },
+          editor_));
   };
-  connections_.push_back(editor_.signalChanged().connect([scheduleHistory](const Json&) {
-    scheduleHistory();
-  }));
-  connections_.push_back(editor_.textView().get_buffer()->signal_changed().connect(scheduleHistory));
+  connections_.push_back(
+      editor_.signalChanged().connect([scheduleHistory](const Json&) { scheduleHistory(); }));
+  connections_.push_back(
+      editor_.textView().get_buffer()->signal_changed().connect(scheduleHistory));
   if (Gtk::Window* window = uiContext().window) {
     connections_.push_back(window->signal_size_allocate().connect([this](Gtk::Allocation&) {
       if (editorToolbarParams(windowWidth()) != params_ && !idleLayout_.connected())

@@ -38,6 +38,11 @@ std::string editorLinkAtCursor(RichTextEditor& editor) {
 
 Gtk::Dialog& openEditorLinkDialog(RichTextEditor& editor) {
   const std::string current = editorLinkAtCursor(editor);
+  // The buffer drops its selection when the entry takes the primary selection, so the dialog
+  // keeps it (the modal dialog lets nothing change the text meanwhile).
+  auto buffer = editor.textView().get_buffer();
+  const int cursor = buffer->get_iter_at_mark(buffer->get_insert()).get_offset();
+  const int bound = buffer->get_iter_at_mark(buffer->get_selection_bound()).get_offset();
   auto* title = Gtk::make_managed<Gtk::Label>(tr("drop.editor.linkTitle"));
   title->get_style_context()->add_class("dialog-title");
   title->set_xalign(0);
@@ -71,7 +76,9 @@ Gtk::Dialog& openEditorLinkDialog(RichTextEditor& editor) {
   remove->set_visible(!current.empty());
   remove->set_no_show_all(true);
 
-  const auto finish = [&dialog, &editor](const std::string& href) {
+  const auto finish = [&dialog, &editor, cursor, bound](const std::string& href) {
+    auto text = editor.textView().get_buffer();
+    text->select_range(text->get_iter_at_offset(cursor), text->get_iter_at_offset(bound));
     editor.setLink(href);
     dialog.response(Gtk::RESPONSE_ACCEPT);
     editor.textView().grab_focus();

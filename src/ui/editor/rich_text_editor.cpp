@@ -142,8 +142,7 @@ void RichTextEditor::Impl::applyStyle() {
                         .isDark = style_.isDark};
   tags_.setLook(look);
   const std::string css = "textview, textview text { font-family: " + cssFamilies(look.family()) +
-                          "; font-size: " + cssNumber(look.fontSize) +
-                          "px; font-weight: 400; }";
+                          "; font-size: " + cssNumber(look.fontSize) + "px; font-weight: 400; }";
   try {
     css_->load_from_data(css);
   } catch (const Glib::Error& error) {
@@ -187,8 +186,9 @@ void RichTextEditor::Impl::load(const DeltaDocument& document, int cursor, int b
     buffer_->delete_mark(mark);
   insertions_.clear();
   deletions_.clear();
-  writeDeltaToBuffer(*buffer_.get(), tags_, document, anchors_,
-                     [this](const auto& anchor, const Json& embed) { addEmbedWidget(anchor, embed); });
+  writeDeltaToBuffer(
+      *buffer_.get(), tags_, document, anchors_,
+      [this](const auto& anchor, const Json& embed) { addEmbedWidget(anchor, embed); });
   const int last = std::max(0, buffer_->get_char_count() - 1);
   buffer_->select_range(iterAt(std::clamp(cursor, 0, last)), iterAt(std::clamp(bound, 0, last)));
   pendingInline_ = nullptr;
@@ -477,7 +477,8 @@ void RichTextEditor::Impl::commit() {
     step = {.kind = EditorStep::Kind::deleting, .position = summary.deletedAt, .length = 1};
   }
   history_.record(step, [this] {
-    return EditorSnapshot{.delta = committed_.dump(), .cursor = beforeCursor_, .bound = beforeBound_};
+    return EditorSnapshot{
+        .delta = committed_.dump(), .cursor = beforeCursor_, .bound = beforeBound_};
   });
   committed_ = std::move(delta);
   changed_.emit(committed_);
@@ -653,8 +654,8 @@ bool RichTextEditor::Impl::indentListLines(int change) {
 
 void RichTextEditor::Impl::pasteClipboard() {
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)
-      ->request_text(sigc::track_obj(
-          [this](const Glib::ustring& text) { insertPlainText(text); }, owner_));
+      ->request_text(
+          sigc::track_obj([this](const Glib::ustring& text) { insertPlainText(text); }, owner_));
 }
 
 void RichTextEditor::Impl::insertPlainText(const Glib::ustring& text) {
@@ -688,9 +689,9 @@ void RichTextEditor::Impl::toggleCheckBox(const Gtk::TextIter& lineStartIter) {
     return;
   const int at = feed.get_offset();
   asUserAction([&] {
-    setLineAttributes(iterAt(at), withAttribute(line, "list",
-                                                format.list == ListKind::checked ? "unchecked"
-                                                                                 : "checked"));
+    setLineAttributes(
+        iterAt(at),
+        withAttribute(line, "list", format.list == ListKind::checked ? "unchecked" : "checked"));
   });
 }
 

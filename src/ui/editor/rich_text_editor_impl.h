@@ -149,8 +149,8 @@ class RichTextEditor::Impl {
   std::vector<Insertion> insertions_;
   std::vector<Glib::RefPtr<Gtk::TextMark>> deletions_;
   ActionSummary summary_;
-  int erasing_ = 0;  // characters of the deletion under way
-  bool keyTyped_ = false;  // a key that types a character is being handled
+  int erasing_ = 0;               // characters of the deletion under way
+  bool keyTyped_ = false;         // a key that types a character is being handled
   Json pendingInline_ = nullptr;  // formats for the next typed text (toggled without selection)
   int pendingInlineAt_ = -1;
   int typedAt_ = -1;  // the offset of the character just typed, for capitals

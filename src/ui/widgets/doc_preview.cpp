@@ -111,6 +111,23 @@ DocPreview::DocPreview(Params params)
   show();
 }
 
+std::string DocPreview::describe(const Params& params) {
+  std::string description;
+  const auto add = [&description](const std::string& part) {
+    if (part.empty())
+      return;
+    if (!description.empty())
+      description += "; ";
+    description += part;
+  };
+  if (!params.blur)
+    add(params.text);
+  add(tagsText(params.tags));
+  if (hasText(params.label))
+    add(*params.label);
+  return description;
+}
+
 void DocPreview::showLines(bool hideTags, bool hideLabels) {
   if (tagsLine_)
     tagsLine_->set_visible(!hideTags);

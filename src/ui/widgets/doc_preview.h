@@ -28,6 +28,9 @@ class DocPreview : public Gtk::Box {
 
   bool isEmpty() const { return empty_; }
 
+  // What a screen reader says for the preview: the text (unless blurred), the tags and the label.
+  static std::string describe(const Params& params);
+
  private:
   // The tags and label lines follow the app's settings while the preview is shown.
   void showLines(bool hideTags, bool hideLabels);

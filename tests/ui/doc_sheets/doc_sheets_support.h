@@ -54,8 +54,8 @@ T& named(Gtk::Widget& root, const std::string& name) {
 // Keeps the GTK loop turning for about that long.
 void pumpFor(std::chrono::milliseconds duration);
 
-// Presses a mouse button on the middle of the widget through the display server, holds it for
-// `hold` and lets it go.
+// Presses a mouse button on the middle of the widget, holds it for `hold` and lets it go. The
+// events take GTK's own path from the window down to the widget.
 void pressOn(Gtk::Widget& widget, unsigned button, std::chrono::milliseconds hold);
 
 // The window with every store and state holder of the app over a temporary folder.

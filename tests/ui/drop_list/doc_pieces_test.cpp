@@ -127,6 +127,14 @@ TEST_F(PageTest, PreviewShowsOnlyWhatIsThere) {
   }
 }
 
+// Screen readers get the preview as the item's description; blurred text stays unread.
+TEST(DocPreviewDescription, NamesTextTagsAndLabel) {
+  EXPECT_EQ(DocPreview::describe({.text = "Some text", .label = "l1", .tags = {"a", "b"}}),
+            "Some text; #a #b; l1");
+  EXPECT_EQ(DocPreview::describe({.text = "Secret", .blur = true, .tags = {"a"}}), "#a");
+  EXPECT_EQ(DocPreview::describe({}), "");
+}
+
 TEST_F(PageTest, PreviewHidesTagsAndLabelsWhileTheSettingsSaySo) {
   showRoot([] {
     return Gtk::make_managed<DocPreview>(

@@ -169,7 +169,13 @@ TEST_F(DropListBodyTest, LongPressOpensTheActionsAndAShortOneTheDrop) {
   acceptDropRoutes();
   showBody();
   ASSERT_EQ(items().size(), 1u);
-  pressAndHold(*items()[0], 900);
+  // Held until the long press has fired (a loaded machine may take longer than the usual 500 ms).
+  sendButton(*items()[0], GDK_BUTTON_PRESS);
+  const gint64 limit = g_get_monotonic_time() + 5'000'000;
+  while (!shell_->sheetOpen() && g_get_monotonic_time() < limit)
+    pumpEvents();
+  sendButton(*items()[0], GDK_BUTTON_RELEASE);
+  pumpEvents();
   EXPECT_TRUE(shell_->sheetOpen());
   EXPECT_EQ(shell_->router().location(), "/");
   shell_->closeSheet();

@@ -2,6 +2,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 
 #include <cmath>
 
@@ -10,6 +13,28 @@
 
 namespace zorv::testing {
 namespace {
+
+template <typename T>
+void collect(Gtk::Widget& root, std::vector<T*>& found) {
+  if (auto* match = dynamic_cast<T*>(&root))
+    found.push_back(match);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children())
+      collect(*child, found);
+  }
+}
+
+Gtk::Dialog* shownDialog() {
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+    if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window); dialog && dialog->get_visible())
+      return dialog;
+  }
+  return nullptr;
+}
+
+double fontSize(Gtk::Widget& widget) {
+  return widget.get_style_context()->get_font().get_size();
+}
 
 class EditingTest : public EditorTest {
  protected:
@@ -49,7 +74,8 @@ TEST_F(EditingTest, SentencesStartWithACapitalLetterWhenTyped) {
 }
 
 TEST_F(EditingTest, PastingInsertsPlainTextOnly) {
-  editor_->setDelta(parseJson(R"([{"insert":"bold","attributes":{"bold":true}},{"insert":" x\n"}])"));
+  editor_->setDelta(
+      parseJson(R"([{"insert":"bold","attributes":{"bold":true}},{"insert":" x\n"}])"));
   // Copy the bold word (the buffer would offer it as rich text) and paste it after "x".
   select(0, 4);
   g_signal_emit_by_name(view().gobj(), "copy-clipboard");
@@ -101,7 +127,8 @@ TEST_F(EditingTest, ToggledMarksWithoutSelectionApplyToTheNextTypedText) {
 }
 
 TEST_F(EditingTest, ClickingAChecklistBoxTicksAndUnticksIt) {
-  editor_->setDelta(parseJson(R"([{"insert":"todo"},{"insert":"\n","attributes":{"list":"unchecked"}},
+  editor_->setDelta(
+      parseJson(R"([{"insert":"todo"},{"insert":"\n","attributes":{"list":"unchecked"}},
                                    {"insert":"done"},{"insert":"\n","attributes":{"list":"checked"}}])"));
   clickBoxOfLine(0);
   expectDelta(R"([{"insert":"todo"},{"insert":"\n","attributes":{"list":"checked"}},
@@ -166,7 +193,8 @@ TEST_F(EditingTest, BackspacesInARowAreOneStep) {
 }
 
 TEST_F(EditingTest, EnterInAListContinuesItAndOnAnEmptyItemEndsIt) {
-  editor_->setDelta(parseJson(R"([{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
+  editor_->setDelta(
+      parseJson(R"([{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
   cursorAt(3);
   pressKey(GDK_KEY_Return);
   typeText("two");
@@ -216,7 +244,8 @@ TEST_F(EditingTest, BackspaceAtTheStartOfAnItemEndsTheItem) {
 }
 
 TEST_F(EditingTest, TabIndentsListItems) {
-  editor_->setDelta(parseJson(R"([{"insert":"a"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
+  editor_->setDelta(
+      parseJson(R"([{"insert":"a"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
   cursorAt(1);
   pressKey(GDK_KEY_Tab);
   expectDelta(R"([{"insert":"a"},{"insert":"\n","attributes":{"indent":1,"list":"bullet"}}])");
@@ -248,14 +277,16 @@ TEST_F(EditingTest, LinksAreSetAndRemoved) {
   editor_->setDelta(parseJson(R"([{"insert":"see docs here\n"}])"));
   select(4, 8);
   editor_->setLink("https://example.com/docs");
-  expectDelta(R"([{"insert":"see "},{"insert":"docs","attributes":{"link":"https://example.com/docs"}},
+  expectDelta(
+      R"([{"insert":"see "},{"insert":"docs","attributes":{"link":"https://example.com/docs"}},
                   {"insert":" here\n"}])");
   cursorAt(6);  // inside the link
   editor_->setLink("");
   expectDelta(R"([{"insert":"see docs here\n"}])");
   cursorAt(13);
   editor_->setLink("mailto:a@b.c");
-  expectDelta(R"([{"insert":"see docs here"},{"insert":"mailto:a@b.c","attributes":{"link":"mailto:a@b.c"}},
+  expectDelta(
+      R"([{"insert":"see docs here"},{"insert":"mailto:a@b.c","attributes":{"link":"mailto:a@b.c"}},
                   {"insert":"\n"}])");
 }
 
@@ -271,7 +302,8 @@ TEST_F(EditingTest, ClearFormattingRemovesInlineAndLineFormats) {
 }
 
 TEST_F(EditingTest, TheLastLineFeedCannotBeDeletedAndTheCursorStaysBeforeIt) {
-  editor_->setDelta(parseJson(R"([{"insert":"ab"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
+  editor_->setDelta(
+      parseJson(R"([{"insert":"ab"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
   g_signal_emit_by_name(view().gobj(), "select-all", TRUE);
   Gtk::TextIter start;
   Gtk::TextIter end;
@@ -282,6 +314,83 @@ TEST_F(EditingTest, TheLastLineFeedCannotBeDeletedAndTheCursorStaysBeforeIt) {
   pressKey(GDK_KEY_Delete);
   typeText("c");
   expectDelta(R"([{"insert":"C"},{"insert":"\n","attributes":{"list":"bullet"}}])");
+}
+
+TEST_F(EditingTest, CtrlKOpensTheLinkDialogWhichTakesOnlyWebAndMailLinks) {
+  editor_->setDelta(parseJson(R"([{"insert":"see docs\n"}])"));
+  select(4, 8);
+  pressKey(GDK_KEY_k, GDK_CONTROL_MASK);
+  pumpEvents();
+  Gtk::Dialog* dialog = shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->get_accessible()->get_name(), "Link");
+  std::vector<Gtk::Entry*> entries;
+  collect(*dialog, entries);
+  ASSERT_EQ(entries.size(), 1u);
+  Gtk::Entry& entry = *entries[0];
+  EXPECT_EQ(entry.get_text(), "");
+  for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "www.example.com"}) {
+    entry.set_text(refused);
+    entry.activate();
+    pumpEvents();
+    EXPECT_EQ(shownDialog(), dialog) << refused;
+  }
+  std::vector<Gtk::Label*> labels;
+  collect(*dialog, labels);
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](Gtk::Label* label) {
+    return label->get_visible() &&
+           label->get_text() == "Only http, https and mailto links can be added";
+  }));
+  expectDelta(R"([{"insert":"see docs\n"}])");
+  entry.set_text("  https://example.com/docs  ");
+  entry.activate();
+  pumpEvents();
+  EXPECT_EQ(shownDialog(), nullptr);
+  expectDelta(
+      R"([{"insert":"see "},{"insert":"docs","attributes":{"link":"https://example.com/docs"}},
+                  {"insert":"\n"}])");
+  // Opened on the link, the dialog shows it; an empty address removes it.
+  cursorAt(6);
+  pressKey(GDK_KEY_k, GDK_CONTROL_MASK);
+  pumpEvents();
+  dialog = shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  entries.clear();
+  collect(*dialog, entries);
+  EXPECT_EQ(entries.at(0)->get_text(), "https://example.com/docs");
+  entries.at(0)->set_text("");
+  entries.at(0)->activate();
+  pumpEvents();
+  expectDelta(R"([{"insert":"see docs\n"}])");
+}
+
+TEST_F(EditingTest, SetStyleKeepsContentAndUndo) {
+  editor_->setDelta(
+      parseJson(R"([{"insert":"Text"},{"insert":"\n","attributes":{"list":"bullet"}}])"));
+  cursorAt(4);
+  typeText("s");
+  const Json before = editor_->delta();
+  const double size = fontSize(view());
+  editor_->setStyle({.fontScale = 1.5, .lineHeight = 2.0, .isSerif = true, .isDark = true});
+  pumpEvents();
+  EXPECT_EQ(editor_->delta().dump(), before.dump());
+  EXPECT_TRUE(editor_->canUndo());
+  EXPECT_NEAR(fontSize(view()) / size, 1.5, 0.01);
+  const std::string family = view().get_style_context()->get_font().get_family();
+  EXPECT_NE(family.find("RobotoSerif"), std::string::npos) << family;
+  EXPECT_GT(view().get_pixels_inside_wrap(), 0);
+  editor_->undo();
+  expectDelta(R"([{"insert":"Text"},{"insert":"\n","attributes":{"list":"bullet"}}])");
+  EXPECT_TRUE(changes_.size() >= 2u);
+}
+
+TEST_F(EditingTest, TheTextSizeFollowsTheWindowWidth) {
+  resizeWindow(1200, 720);
+  pumpEvents();
+  const double wide = fontSize(view());
+  resizeWindow(600, 720);
+  pumpEvents();
+  EXPECT_NEAR(fontSize(view()) / wide, 18.0 / 22.0, 0.01);  // S by window width
 }
 
 }  // namespace

@@ -75,8 +75,9 @@ TEST_F(RoundTripTest, HandMadeCasesOfEveryCarriedKindComeBack) {
 }
 
 TEST_F(RoundTripTest, BadInputOpensAsWhatItsNormalFormHolds) {
-  for (const Json& bad : {Json(nullptr), Json("text"), parseJson(R"([{"retain":1},5,{"insert":7}])"),
-                          parseJson(R"([{"insert":"no line feed"}])"), Json::array()}) {
+  for (const Json& bad :
+       {Json(nullptr), Json("text"), parseJson(R"([{"retain":1},5,{"insert":7}])"),
+        parseJson(R"([{"insert":"no line feed"}])"), Json::array()}) {
     editor_->setDelta(bad);
     EXPECT_EQ(editor_->delta().dump(), normalizeDelta(bad).dump()) << bad.dump();
   }
@@ -84,7 +85,9 @@ TEST_F(RoundTripTest, BadInputOpensAsWhatItsNormalFormHolds) {
   Json withNul = Json::array();
   withNul.push_back({{"insert", std::string("a\0b\n", 4)}});
   editor_->setDelta(withNul);
-  EXPECT_EQ(editor_->delta()[0]["insert"], "a\xEF\xBF\xBD" "b\n");
+  EXPECT_EQ(editor_->delta()[0]["insert"],
+            "a\xEF\xBF\xBD"
+            "b\n");
 }
 
 TEST_F(RoundTripTest, TypingAfterAnyCaseLeavesItUnchanged) {

@@ -11,9 +11,10 @@ namespace zorv::testing {
 namespace {
 
 const std::vector<std::string> kAllButtons = {
-    "Undo",         "Redo",          "Bold",        "Italic",     "Underline",
-    "Strike-through", "Link",        "Clear formatting", "Numbered list", "Bullet list",
-    "Check list",   "Quote",         "Code block",  "Header 3"};
+    "Undo",          "Redo",           "Bold",       "Italic",
+    "Underline",     "Strike-through", "Link",       "Clear formatting",
+    "Numbered list", "Bullet list",    "Check list", "Quote",
+    "Code block",    "Header 3"};
 
 template <typename T>
 void collect(Gtk::Widget& root, std::vector<T*>& found) {
@@ -177,10 +178,9 @@ TEST_F(ToolbarTest, ButtonsFormatTheEditorsSelection) {
   button("Italic").clicked();
   button("Underline").clicked();
   button("Strike-through").clicked();
-  EXPECT_EQ(editor_->delta().dump(),
-            normalizeDelta(parseJson(R"([{"insert":"word","attributes":
+  EXPECT_EQ(editor_->delta().dump(), normalizeDelta(parseJson(R"([{"insert":"word","attributes":
                 {"bold":true,"italic":true,"strike":true,"underline":true}},{"insert":"\n"}])"))
-                .dump());
+                                         .dump());
   button("Clear formatting").clicked();
   const std::vector<std::pair<std::string, const char*>> lineButtons = {
       {"Numbered list", R"({"list":"ordered"})"}, {"Bullet list", R"({"list":"bullet"})"},

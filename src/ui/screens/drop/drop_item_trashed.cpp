@@ -24,16 +24,18 @@ DropItemTrashed::DropItemTrashed(std::shared_ptr<const DropDoc> doc) : doc_(std:
       Gtk::PACK_SHRINK);
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   column->pack_start(*Gtk::make_managed<DocTitle>(doc_->title), Gtk::PACK_SHRINK);
-  column->pack_start(*Gtk::make_managed<DocPreview>(DocPreview::Params{
-                         .text = dropToText(*doc_),
-                         .blur = doc_->options.blur,
-                         .tags = doc_->tags,
-                         .maxLines = 3,
-                     }),
-                     Gtk::PACK_SHRINK);
+  const DocPreview::Params preview{
+      .text = dropToText(*doc_),
+      .blur = doc_->options.blur,
+      .tags = doc_->tags,
+      .maxLines = 3,
+  };
+  column->pack_start(*Gtk::make_managed<DocPreview>(preview), Gtk::PACK_SHRINK);
   row->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
   add(*row);
   get_accessible()->set_name(doc_->title.empty() ? tr("drop.untitled") : doc_->title);
+  // A button hides its children from screen readers, so the preview becomes its description.
+  get_accessible()->set_description(DocPreview::describe(preview));
   signal_clicked().connect([this] { openBottomSheet(DocTrashModal::forDrop(doc_->id)); });
 }
 

@@ -79,20 +79,21 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   column->pack_start(*Gtk::make_managed<DocTitle>(drop.title), Gtk::PACK_SHRINK);
   const bool showArea = params_.flowId.has_value() || params_.showArea;
-  column->pack_start(
-      *Gtk::make_managed<DocPreview>(DocPreview::Params{
-          .text = dropToText(drop),
-          .blur = drop.options.blur,
-          .occurredOn = params_.showOccurred == true ? drop.occurredOn : std::nullopt,
-          .label = drop.label,
-          .area = showArea ? std::optional<std::string>(drop.area) : std::nullopt,
-          .tags = drop.tags,
-          .maxLines = 3,
-      }),
-      Gtk::PACK_SHRINK);
+  const DocPreview::Params preview{
+      .text = dropToText(drop),
+      .blur = drop.options.blur,
+      .occurredOn = params_.showOccurred == true ? drop.occurredOn : std::nullopt,
+      .label = drop.label,
+      .area = showArea ? std::optional<std::string>(drop.area) : std::nullopt,
+      .tags = drop.tags,
+      .maxLines = 3,
+  };
+  column->pack_start(*Gtk::make_managed<DocPreview>(preview), Gtk::PACK_SHRINK);
   row->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
   add(*row);
   get_accessible()->set_name(drop.title.empty() ? tr("drop.untitled") : drop.title);
+  // A button hides its children from screen readers, so the preview becomes its description.
+  get_accessible()->set_description(DocPreview::describe(preview));
 
   signal_clicked().connect([this] {
     if (params_.isSortable)

@@ -91,6 +91,9 @@ void DropListScreen::openDrawer() {
 }
 
 void DropListScreen::closeDrawer() {
+  // Keyboard focus must not stay behind in the hidden drawer.
+  if (drawer_.get_focus_child())
+    menuButton_.grab_focus();
   drawer_.set_reveal_child(false);
   scrim_.hide();
 }

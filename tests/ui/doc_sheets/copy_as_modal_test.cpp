@@ -63,7 +63,8 @@ TEST_F(CopyAsModalTest, EachEntryCopiesItsFormClosesAndSaysSo) {
 }
 
 TEST_F(CopyAsModalTest, ListDropIsCopiedAsItsTextTable) {
-  const std::vector<Json> body = {Json{{"check", true}}, Json{{"title", "Milk"}, {"check", true}},
+  const std::vector<Json> body = {Json{{"check", true}, {"title", true}},
+                                  Json{{"title", "Milk"}, {"check", true}},
                                   Json{{"title", "Bread"}}};
   const DropDoc drop = addDrop({.body = body, .title = "Shopping"}, DropType::list);
   ASSERT_TRUE(blockOn(editor().load(drop.id)));

@@ -7,7 +7,6 @@
 #include <gtkmm/switch.h>
 
 #include <algorithm>
-#include <iostream>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -75,7 +74,6 @@ TEST_F(DocListAppBarTest, LayoutFollowsTheWindowWidthTheSearchAndTheTrash) {
   EXPECT_EQ(bar().get_height(), DocListAppBar::kRowHeight);
 
   resizeWindow(400, 720);
-  std::cerr << "DEBUG width " << window_->get_width() << " alloc " << window_->get_allocated_width() << "\n";
   EXPECT_EQ(countNamed(tr("doc.list.trash")), 0u);
   EXPECT_EQ(searchField(), nullptr);
   EXPECT_EQ(findAll<SelectDocFilterTagButton>(bar()).at(0)->get_margin_start(), 2);
@@ -123,17 +121,6 @@ TEST_F(DocListAppBarTest, TagButtonShowsTheTagsAndALongPressClearsThem) {
   EXPECT_EQ(badges[0]->get_text(), "2");
   EXPECT_EQ(tagButton().get_tooltip_text(), "#alpha\n#beta");
 
-  {
-    Gtk::Button probe("probe");
-    int clicks = 0;
-    probe.signal_clicked().connect([&] { ++clicks; });
-    bar().pack_start(probe);
-    probe.show();
-    pumpEvents();
-    pressOn(probe, GDK_BUTTON_PRIMARY, 50ms);
-    std::cerr << "DEBUG probe clicks " << clicks << " alloc " << probe.get_allocated_width() << "\n";
-    bar().remove(probe);
-  }
   pressOn(tagButton(), GDK_BUTTON_PRIMARY, 900ms);
   EXPECT_TRUE(filter().state().tags.empty());
   // The long press is no tap: the tags sheet stays shut.

@@ -6,6 +6,7 @@
 #include <gtkmm/switch.h>
 #include <gtkmm/window.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,24 +60,17 @@ TEST_F(DocSettingsModalTest, ShowsCountsOfThePlainTextAndTheTimes) {
       .title = "Counted",
   });
   DocSettingsModal& sheet = open(drop);
-  const auto tiles = findAll<ListTileTooltip>(sheet);
-  ASSERT_EQ(tiles.size(), 4u);
+  std::map<std::string, std::string> shown;
+  for (ListTileTooltip* tile : findAll<ListTileTooltip>(sheet))
+    shown[tile->get_tooltip_text()] = tile->get_accessible()->get_name();
   const std::string pattern = tr("app.format.dateTime");
-  struct Expected {
-    std::string value;
-    const char* tooltip;
-  };
-  const std::vector<Expected> expected = {
-      {"7", "doc.property.words"},
-      // Line breaks do not count; "—" and the accented letters count once each.
-      {"42", "doc.property.characters"},
-      {*dateStringFormat(drop.createdAt, pattern), "doc.property.created"},
-      {*dateStringFormat(drop.updatedAt, pattern), "doc.property.updated"},
-  };
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(tiles[i]->get_accessible()->get_name(), expected[i].value) << i;
-    EXPECT_EQ(tiles[i]->get_tooltip_text(), tr(expected[i].tooltip)) << i;
-  }
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                       {tr("doc.property.words"), "7"},
+                       // Line breaks do not count; "—" and the accented letters count once each.
+                       {tr("doc.property.characters"), "42"},
+                       {tr("doc.property.created"), *dateStringFormat(drop.createdAt, pattern)},
+                       {tr("doc.property.updated"), *dateStringFormat(drop.updatedAt, pattern)},
+                   }));
 }
 
 TEST_F(DocSettingsModalTest, OptionSwitchesGoThroughTheEditorAndFollowItsState) {
@@ -152,12 +146,13 @@ TEST_F(DocSettingsModalTest, MoveToTrashClosesTheSheetAndLeavesTheEditor) {
   }
   const DropDoc drop = addDrop({.title = "Plan"});
   shell_->router().go(routeDropGet().path({{"id", drop.id}}));
-  const std::string editLocation = shell_->router().location();
+  std::vector<std::string> pages = shell_->router().stackLocations();
+  ASSERT_GE(pages.size(), 2u);
   tap(open(drop), tr("doc.settings.moveToTrash"));
   EXPECT_TRUE(stored(drop.id)->deletedAt.has_value());
   EXPECT_FALSE(shell_->sheetOpen());
-  EXPECT_NE(shell_->router().location(), editLocation);
-  EXPECT_EQ(shell_->router().location(), routeDrops().path());
+  pages.pop_back();
+  EXPECT_EQ(shell_->router().stackLocations(), pages);
 }
 
 }  // namespace

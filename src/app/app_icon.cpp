@@ -1,7 +1,5 @@
 #include "app/app_icon.h"
 
-#include <glib.h>
-
 #include <cstdlib>
 #include <exception>
 #include <string_view>
@@ -10,6 +8,7 @@
 
 #include "app/assets_dir.h"
 #include "app/desktop_entry.h"
+#include "app/user_files.h"
 #include "runtime/logger.h"
 #include "runtime/run_blocking.h"
 
@@ -23,20 +22,6 @@ std::optional<std::string> environment(const char* name) {
   if (value == nullptr)
     return std::nullopt;
   return std::string(value);
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* failure = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &failure)) {
-    error = failure->message;
-    g_error_free(failure);
-    return std::nullopt;
-  }
-  std::string text(contents, length);
-  g_free(contents);
-  return text;
 }
 
 AppIconReport failed(std::string error) {
@@ -64,24 +49,18 @@ AppIconReport installAppIcon(const std::filesystem::path& source,
                              const std::filesystem::path& target) {
   try {
     std::string error;
-    const std::optional<std::string> icon = readFile(source, error);
+    const std::optional<std::string> icon = readUserFile(source, error);
     if (!icon)
       return failed(error);
     std::string ignored;
-    if (readFile(target, ignored) == icon)
+    if (readUserFile(target, ignored) == icon)
       return {.outcome = AppIconOutcome::unchanged, .errors = {}};
     std::error_code status;
     std::filesystem::create_directories(target.parent_path(), status);
     if (status)
       return failed(target.parent_path().string() + ": " + status.message());
-    // Written beside the target and renamed over it: the theme never sees half an icon.
-    GError* failure = nullptr;
-    if (!g_file_set_contents_full(target.c_str(), icon->data(), static_cast<gssize>(icon->size()),
-                                  G_FILE_SET_CONTENTS_CONSISTENT, 0644, &failure)) {
-      error = failure->message;
-      g_error_free(failure);
+    if (!writeUserFileAtomically(target, *icon, error))
       return failed(error);
-    }
     return {.outcome = AppIconOutcome::written, .errors = {}};
   } catch (const std::exception& e) {
     return failed(e.what());

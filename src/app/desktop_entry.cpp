@@ -8,6 +8,7 @@
 
 #include "app/app_config.h"
 #include "app/run_program.h"
+#include "app/user_files.h"
 #include "runtime/logger.h"
 #include "runtime/run_blocking.h"
 
@@ -65,33 +66,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* failure = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &failure)) {
-    error = failure->message;
-    g_error_free(failure);
-    return std::nullopt;
-  }
-  std::string text(contents, length);
-  g_free(contents);
-  return text;
-}
-
-// Written beside the target and renamed over it, so a crash never leaves half an entry.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                         std::string& error) {
-  GError* failure = nullptr;
-  if (!g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0644, &failure)) {
-    error = failure->message;
-    g_error_free(failure);
-    return false;
-  }
-  return true;
 }
 
 DesktopEntryReport failed(std::string error) {
@@ -229,13 +203,13 @@ DesktopEntryReport ensureDesktopEntry(const DesktopEntrySetup& setup) {
     std::string error;
     std::error_code status;
     if (std::filesystem::exists(file, status)) {
-      const std::optional<std::string> text = readFile(file, error);
+      const std::optional<std::string> text = readUserFile(file, error);
       if (!text)
         return failed(error);
       const std::string repaired = repairDesktopEntry(*text, *lines);
       if (repaired == *text)
         return {.outcome = DesktopEntryOutcome::unchanged, .errors = {}};
-      if (!writeFileAtomically(file, repaired, error))
+      if (!writeUserFileAtomically(file, repaired, error))
         return failed(error);
     } else {
       if (status)
@@ -243,7 +217,7 @@ DesktopEntryReport ensureDesktopEntry(const DesktopEntrySetup& setup) {
       std::filesystem::create_directories(folder, status);
       if (status)
         return failed(folder + ": " + status.message());
-      if (!writeFileAtomically(file, newDesktopEntry(variant, *lines), error))
+      if (!writeUserFileAtomically(file, newDesktopEntry(variant, *lines), error))
         return failed(error);
     }
     DesktopEntryReport report{.outcome = DesktopEntryOutcome::written, .errors = {}};

@@ -12,23 +12,9 @@
 #include "documents/drop_doc.h"
 #include "support/temp_dir.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/widget_search.h"
 
 namespace zorv::testing {
-
-// Every widget of type T under `root`, `root` included, in child order.
-template <typename T>
-std::vector<T*> findAll(Gtk::Widget& root) {
-  std::vector<T*> found;
-  if (auto* match = dynamic_cast<T*>(&root))
-    found.push_back(match);
-  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
-    for (Gtk::Widget* child : container->get_children()) {
-      auto inner = findAll<T>(*child);
-      found.insert(found.end(), inner.begin(), inner.end());
-    }
-  }
-  return found;
-}
 
 // The widgets of type T under `root` whose accessible name is `name`.
 template <typename T>

@@ -4,25 +4,12 @@
 #include <gtkmm/label.h>
 
 #include "ui/support/gui_fixture.h"
+#include "ui/support/widget_search.h"
 
 namespace zorv::testing {
 namespace {
 
-class DialogsTest : public GuiTest {
- protected:
-  static std::vector<Gtk::Button*> buttonsOf(Gtk::Widget& widget) {
-    std::vector<Gtk::Button*> found;
-    if (auto* button = dynamic_cast<Gtk::Button*>(&widget))
-      found.push_back(button);
-    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
-      for (Gtk::Widget* child : container->get_children()) {
-        auto inner = buttonsOf(*child);
-        found.insert(found.end(), inner.begin(), inner.end());
-      }
-    }
-    return found;
-  }
-};
+using DialogsTest = GuiTest;
 
 TEST_F(DialogsTest, BaseDialogWidthFollowsTheWindow) {
   struct Case {
@@ -47,7 +34,7 @@ TEST_F(DialogsTest, BaseDialogWidthFollowsTheWindow) {
 TEST_F(DialogsTest, InfoDialogClosesWithItsCloseButtonOrEscape) {
   Gtk::Dialog& dialog = openInfoDialog({}, "Body", "Title");
   pumpEvents();
-  auto buttons = buttonsOf(*dialog.get_content_area());
+  auto buttons = findAll<Gtk::Button>(*dialog.get_content_area());
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]->get_label(), "Close");
   bool hidden = false;
@@ -84,7 +71,7 @@ TEST_F(DialogsTest, AcceptDialogRunsTheActionOnceAndCloses) {
   Gtk::Dialog& dialog =
       actionAcceptDialog([&] { ++runs; }, "drop.deleteFromFlowAcceptDialog", "user-trash-symbolic");
   pumpEvents();
-  auto buttons = buttonsOf(*dialog.get_content_area());
+  auto buttons = findAll<Gtk::Button>(*dialog.get_content_area());
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_TRUE(buttons[0]->get_style_context()->has_class("destructive-action"));
   bool hidden = false;

@@ -13,6 +13,7 @@
 #include "ui/screens/info/info_screen.h"
 #include "ui/screens/settings/grouped_areas_screen.h"
 #include "ui/screens/settings/settings_screen.h"
+#include "ui/screens/settings/test_screen.h"
 
 namespace zorv {
 
@@ -41,6 +42,7 @@ void registerAppRoutes(Router& router) {
   router.addRoute(routeGroupedAreas(), screenPage<GroupedAreasScreen>("grouped-areas"));
   router.addRoute(routeInfo(), screenPage<InfoScreen>("info"));
   router.addRoute(routeAppInfo(), screenPage<AppInfoScreen>("app-info"));
+  router.addRoute(routeTest(), screenPage<TestScreen>("test"));
 }
 
 }  // namespace zorv

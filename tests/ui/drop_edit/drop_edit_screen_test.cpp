@@ -18,6 +18,7 @@
 #include "ui/editor/editor_toolbar.h"
 #include "ui/editor/rich_text_editor.h"
 #include "ui/frame/max_width_container.h"
+#include "ui/index_list/index_list.h"
 #include "ui/screens/drop/drop_helper_screen.h"
 #include "ui/screens/drop/drop_title_field.h"
 #include "ui/screens/drop/drop_view.h"
@@ -187,7 +188,16 @@ TEST_F(DropEditScreenTest, OpeningAndClosingADropWritesNothing) {
       Json{{"insert", "\nitem"}}, Json{{"insert", "\n"}, {"attributes", {{"list", "bullet"}}}}};
   DropDoc list = textDrop("List", "");
   list.type = DropType::list;
-  list.body = {Json{{"check", true}}, Json{{"text", "one"}, {"checked", false}}};
+  // Entries without an identifier get one when first shown, so this list has them already.
+  list.body = {Json{{"check", true},
+                    {"title", true},
+                    {"description", false},
+                    {"label", false},
+                    {"date", false},
+                    {"count", false},
+                    {"link", false},
+                    {"delete", false}},
+               Json{{"id", "e1"}, {"title", "one"}, {"check", false}}};
   DropDoc locked = textDrop("Locked", "Text");
   locked.options.readonly = true;
   for (const DropDoc& drop : {store(rich), store(list), store(locked)}) {
@@ -201,19 +211,26 @@ TEST_F(DropEditScreenTest, OpeningAndClosingADropWritesNothing) {
   }
 }
 
-TEST_F(DropEditScreenTest, AListDropShowsItsTitleFieldAndItsTableReadOnly) {
+TEST_F(DropEditScreenTest, AListDropShowsItsTitleFieldAndTheListEditor) {
   DropDoc list = textDrop("Groceries", "");
   list.type = DropType::list;
-  list.body = {Json{{"check", true}}, Json{{"text", "Apples"}, {"checked", false}}};
-  open(store(list));
+  list.body = {Json{{"check", true}}, Json{{"id", "e1"}, {"title", "Apples"}, {"check", false}}};
+  const DropDoc saved = store(list);
+  open(saved);
   ASSERT_EQ(findAll<DropTitleField>(page()).size(), 1u);
   EXPECT_EQ(findAll<DropTitleField>(page())[0]->get_text(), "Groceries");
-  const auto tables = findAll<DropContentView>(page());
-  ASSERT_EQ(tables.size(), 1u);
-  const std::string text = tables[0]->textView().get_buffer()->get_text();
-  EXPECT_EQ(text.find("Groceries"), std::string::npos);
-  EXPECT_FALSE(tables[0]->tableWidgets().empty());
+  ASSERT_EQ(findAll<IndexList>(page()).size(), 1u);
   EXPECT_FALSE(showsEditor());
+  // Ticking the entry goes through the form into the stored body.
+  const auto boxes = findAll<Gtk::CheckButton>(*findAll<IndexList>(page())[0]);
+  ASSERT_FALSE(boxes.empty());
+  boxes[0]->set_active(true);
+  pumpEvents();
+  blockOn(editor().flush());
+  const auto stored = record(saved.id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["body"][1]["check"], true);
+  EXPECT_EQ((*stored)["body"][1]["title"], "Apples");
 }
 
 TEST_F(DropEditScreenTest, CopyPutsTitleBlankLineAndTextOnTheClipboard) {

@@ -11,6 +11,7 @@
 #include "runtime/spawn.h"
 #include "ui/editor/editor_toolbar.h"
 #include "ui/frame/ui_context.h"
+#include "ui/index_list/index_list.h"
 #include "ui/screens/drop/drop_edit_app_bar.h"
 #include "ui/screens/drop/drop_title_field.h"
 #include "ui/screens/drop/drop_view.h"
@@ -158,10 +159,13 @@ void DropEditScreen::rebuildBody() {
         [this](const std::string& title) { form_->titleChanged(title); });
     bodySlot_.pack_start(*titleField_, Gtk::PACK_SHRINK);
     if (drop.type == DropType::list) {
-      // The list editor comes later; until then a list shows its table read-only.
-      bodySlot_.pack_start(*Gtk::make_managed<DropContentView>(drop, true, settings_.fontScale,
-                                                               settings_.lineHeight),
-                           Gtk::PACK_EXPAND_WIDGET);
+      auto* list = Gtk::make_managed<IndexList>(
+          drop.body, settings_.fontScale, settings_.lineHeight,
+          [this](const std::vector<Json>& items) { form_->updateListItems(items); });
+      list->set_margin_start(8);
+      list->set_margin_end(8);
+      list->set_vexpand(true);
+      bodySlot_.pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
     } else {
       buildTextEditor(bodySlot_, drop);
     }

@@ -1,0 +1,260 @@
+#include "ui/index_list/index_list.h"
+
+#include <atkmm/object.h>
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/frame.h>
+
+#include <string>
+#include <utility>
+
+#include "app/translations.h"
+#include "structured/index_list_tables.h"
+#include "ui/index_list/field_settings_sheet.h"
+#include "ui/index_list/import_json_dialog.h"
+#include "ui/index_list/index_form.h"
+#include "ui/index_list/index_list_menu.h"
+#include "ui/navigate/app_messenger.h"
+#include "ui/navigate/bottom_sheet.h"
+#include "ui/navigate/dialogs.h"
+
+namespace zorv {
+
+IndexList::IndexList(std::vector<Json> items, double textScale, double lineHeight,
+                     std::function<void(const std::vector<Json>&)> onChanged)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4),
+      model_(items),
+      textScale_(textScale),
+      lineHeight_(lineHeight),
+      onChanged_(std::move(onChanged)),
+      toolbar_(IndexListToolbar::Params{
+          .onAdd =
+              [this] {
+                model_.addTop();
+                report();
+                rebuild(model_.shownRows().empty() ? std::nullopt : std::optional<std::size_t>(0));
+              },
+          .onSearch =
+              [this](const std::string& text) {
+                model_.setSearchText(text);
+                filtersChanged();
+              },
+          .onCycleCheck =
+              [this] {
+                model_.cycleCheckFilter();
+                filtersChanged();
+              },
+          .onClear =
+              [this] {
+                model_.clearFilters();
+                filtersChanged();
+              },
+          .onMenu = [this] { openMenu(); }}) {
+  pack_start(toolbar_, Gtk::PACK_SHRINK);
+  scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller_.add(cards_);
+  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  show_all_children();
+  rebuild();
+}
+
+void IndexList::setItems(std::vector<Json> items) {
+  model_.read(items);
+  rebuild();
+}
+
+void IndexList::report() {
+  if (onChanged_)
+    onChanged_(model_.body());
+}
+
+void IndexList::later(std::function<void()> change) {
+  std::weak_ptr<bool> alive = alive_;
+  Glib::signal_idle().connect_once([alive, change = std::move(change)] {
+    if (alive.lock())
+      change();
+  });
+}
+
+void IndexList::filtersChanged() {
+  toolbar_.showFilters(model_.checkFilter(), model_.searchText(), model_.filterActive());
+  rebuild();
+}
+
+void IndexList::rebuild(std::optional<std::size_t> focusRow) {
+  toolbar_.showFilters(model_.checkFilter(), model_.searchText(), model_.filterActive());
+  for (Gtk::Widget* child : cards_.get_children())
+    gtk_widget_destroy(child->gobj());
+  forms_.clear();
+  bool newIds = false;
+  for (std::size_t row : model_.shownRows()) {
+    newIds = model_.ensureId(row) || newIds;
+    cards_.pack_start(card(row), Gtk::PACK_SHRINK);
+  }
+  cards_.show_all();
+  if (newIds)
+    report();
+  for (const auto& [row, form] : forms_) {
+    if (focusRow && row == *focusRow)
+      form->focusTitle();
+  }
+}
+
+Gtk::Widget& IndexList::card(std::size_t row) {
+  Json entry = model_.entries().at(row);
+  const std::string id = IndexConfig(entry).id();
+  auto* frame = Gtk::make_managed<Gtk::Frame>();
+  frame->set_name(id.empty() ? "item_" + std::to_string(row) : id);
+  frame->get_style_context()->add_class("card");
+  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+  line->set_border_width(6);
+  auto* form =
+      Gtk::make_managed<IndexForm>(IndexForm::Params{.entry = std::move(entry),
+                                                     .settings = model_.settings(),
+                                                     .textScale = textScale_,
+                                                     .lineHeight = lineHeight_,
+                                                     .onChanged =
+                                                         [this, row](const Json& changed) {
+                                                           model_.replaceEntry(row, changed);
+                                                           report();
+                                                         },
+                                                     .onCopy = [this, row] { copyEntry(row); },
+                                                     .onAddBelow =
+                                                         [this, row] {
+                                                           later([this, row] {
+                                                             model_.insertAfter(row);
+                                                             report();
+                                                             rebuild(row + 1);
+                                                           });
+                                                         },
+                                                     .onDelete =
+                                                         [this, row] {
+                                                           later([this, row] {
+                                                             model_.removeAt(row);
+                                                             report();
+                                                             rebuild();
+                                                           });
+                                                         }});
+  forms_.emplace_back(row, form);
+  line->pack_start(*form, Gtk::PACK_EXPAND_WIDGET);
+  // The stored order is not the shown one while a filter is active.
+  if (!model_.filterActive())
+    line->pack_start(moveButtons(row), Gtk::PACK_SHRINK);
+  frame->add(*line);
+  return *frame;
+}
+
+Gtk::Widget& IndexList::moveButtons(std::size_t row) {
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+  const std::size_t size = model_.entries().size();
+  const auto addButton = [this, column](const char* icon, const char* key, bool sensitive,
+                                        std::size_t from, std::size_t to) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_image_from_icon_name(icon);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->set_sensitive(sensitive);
+    button->set_tooltip_text(tr(key));
+    button->get_accessible()->set_name(tr(key));
+    button->signal_clicked().connect([this, from, to] {
+      later([this, from, to] {
+        model_.move(from, to);
+        report();
+        rebuild();
+      });
+    });
+    column->pack_start(*button, Gtk::PACK_SHRINK);
+  };
+  addButton("go-up-symbolic", "doc.moveUp", row > 0, row, row == 0 ? 0 : row - 1);
+  addButton("go-down-symbolic", "doc.moveDown", row + 1 < size, row, row + 2);
+  return *column;
+}
+
+void IndexList::copyEntry(std::size_t row) {
+  const std::vector<Json> body = model_.body();
+  const std::string text = indexListToTextTable({body.front(), model_.entries().at(row)});
+  Gtk::Clipboard::get()->set_text(text);
+  AppMessenger::pushKey("doc.copied");
+}
+
+void IndexList::openMenu() {
+  openBottomSheet(Gtk::make_managed<IndexListMenu>(
+      model_.settings(),
+      IndexListMenu::Actions{.fieldSettings = [this] { openFieldSettings(); },
+                             .sort =
+                                 [this](IndexSortKey key, bool ascending) {
+                                   model_.sort(key, ascending);
+                                   report();
+                                   rebuild();
+                                 },
+                             .exportData = [this] { exportData(); },
+                             .importData =
+                                 [this] {
+                                   std::weak_ptr<bool> alive = alive_;
+                                   importJsonDialog([this, alive](std::vector<Json> entries) {
+                                     if (!alive.lock())
+                                       return;
+                                     model_.appendImported(std::move(entries));
+                                     report();
+                                     rebuild();
+                                   });
+                                 },
+                             .deleteChecked = [this] { deleteChecked(); },
+                             .deleteAll = [this] { deleteAll(); }}));
+}
+
+void IndexList::openFieldSettings() {
+  openBottomSheet(
+      Gtk::make_managed<FieldSettingsSheet>(model_.settings(), [this](const IndexSettings& s) {
+        model_.setSettings(s);
+        report();
+        rebuild();
+      }));
+}
+
+void IndexList::exportData() {
+  const std::optional<std::string> exported = model_.exportShown();
+  if (!exported) {
+    AppMessenger::pushKey("doc.noItemsForExport");
+    return;
+  }
+  Gtk::Clipboard::get()->set_text(*exported);
+  AppMessenger::pushKey("doc.exportSuccess",
+                        {{"count", std::to_string(model_.shownRows().size())}});
+}
+
+void IndexList::deleteChecked() {
+  if (!model_.hasChecked()) {
+    AppMessenger::pushKey("doc.noCheckedItems");
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  actionAcceptDialog(
+      [this, alive] {
+        if (!alive.lock())
+          return;
+        model_.removeChecked();
+        report();
+        rebuild();
+      },
+      "doc.deleteCheckedDialog");
+}
+
+void IndexList::deleteAll() {
+  if (model_.entries().empty()) {
+    AppMessenger::pushKey("doc.noItemsForDelete");
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  actionAcceptDialog(
+      [this, alive] {
+        if (!alive.lock())
+          return;
+        model_.removeAll();
+        report();
+        rebuild();
+      },
+      "doc.deleteAllDialog");
+}
+
+}  // namespace zorv

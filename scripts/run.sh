@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/app -j "$(nproc)" --target zorvapp
+cmake --build build/app -j "$(nproc)" --target zorvapp zorvctl
 exec build/app/bin/zorvapp "$@"

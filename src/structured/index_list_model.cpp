@@ -12,32 +12,15 @@
 #include "documents/unicode_text.h"
 #include "documents/zorv_id.h"
 #include "runtime/clock.h"
+#include "structured/index_entry_fields.h"
 
 namespace zorv {
 namespace {
 
 constexpr std::string_view kElementNotObject = "Каждый элемент должен быть объектом";
 
-const Json* entryField(const Json& entry, std::string_view key) {
-  if (!entry.is_object())
-    return nullptr;
-  const auto it = entry.find(key);
-  return it == entry.end() || it->is_null() ? nullptr : &*it;
-}
-
-// Missing and null read as "", other kinds as their text form.
-std::string fieldText(const Json& entry, std::string_view key) {
-  const Json* value = entryField(entry, key);
-  return value ? jsonToText(*value) : std::string();
-}
-
-bool isTicked(const Json& entry) {
-  const Json* check = entryField(entry, "check");
-  return check && check->is_boolean() && check->get<bool>();
-}
-
 std::int64_t countOf(const Json& entry) {
-  const Json* count = entryField(entry, "count");
+  const Json* count = indexEntryField(entry, "count");
   if (!count)
     return 0;
   if (count->is_number_unsigned()) {
@@ -49,7 +32,7 @@ std::int64_t countOf(const Json& entry) {
 }
 
 std::string lowerTrimmed(const Json& entry, std::string_view key) {
-  return toLowerUtf8(trimWhiteSpace(fieldText(entry, key)));
+  return toLowerUtf8(trimWhiteSpace(indexEntryText(entry, key)));
 }
 
 IndexSettings defaultSettings() {
@@ -61,7 +44,7 @@ IndexSettings defaultSettings() {
 }
 
 bool hasId(const Json& entry) {
-  return !fieldText(entry, "id").empty();
+  return !indexEntryText(entry, "id").empty();
 }
 
 // Sorts by a key computed once per entry; descending reverses the comparison.
@@ -84,25 +67,25 @@ void sortEntries(std::vector<Json>& entries, bool ascending, KeyFn keyOf) {
 IndexConfig::IndexConfig(Json& entry) : entry_(entry) {}
 
 std::string IndexConfig::id() const {
-  return fieldText(entry_, "id");
+  return indexEntryText(entry_, "id");
 }
 std::string IndexConfig::title() const {
-  return fieldText(entry_, "title");
+  return indexEntryText(entry_, "title");
 }
 std::string IndexConfig::description() const {
-  return fieldText(entry_, "description");
+  return indexEntryText(entry_, "description");
 }
 std::string IndexConfig::label() const {
-  return fieldText(entry_, "label");
+  return indexEntryText(entry_, "label");
 }
 std::string IndexConfig::date() const {
-  return fieldText(entry_, "date");
+  return indexEntryText(entry_, "date");
 }
 std::string IndexConfig::link() const {
-  return fieldText(entry_, "link");
+  return indexEntryText(entry_, "link");
 }
 bool IndexConfig::check() const {
-  return isTicked(entry_);
+  return isIndexEntryTicked(entry_);
 }
 std::int64_t IndexConfig::count() const {
   return countOf(entry_);
@@ -148,7 +131,7 @@ void IndexListModel::read(const std::vector<Json>& items) {
     return;
   const Json& stored = items.front();
   for (const std::string_view field : kIndexFields) {
-    const Json* value = entryField(stored, field);
+    const Json* value = indexEntryField(stored, field);
     settings_[std::string(field)] = value && value->is_boolean() && value->get<bool>();
   }
   settings_["title"] = true;
@@ -216,12 +199,13 @@ const std::vector<Json>& IndexListModel::entries() const {
 }
 
 bool IndexListModel::passes(const Json& entry, const std::string& lowerSearch) const {
-  if (checkFilter_ != CheckFilter::none && isTicked(entry) != (checkFilter_ == CheckFilter::ticked))
+  if (checkFilter_ != CheckFilter::none &&
+      isIndexEntryTicked(entry) != (checkFilter_ == CheckFilter::ticked))
     return false;
   if (lowerSearch.empty())
     return true;
   const auto matches = [&](std::string_view field) {
-    return toLowerUtf8(fieldText(entry, field)).find(lowerSearch) != std::string::npos;
+    return toLowerUtf8(indexEntryText(entry, field)).find(lowerSearch) != std::string::npos;
   };
   if (matches("title"))
     return true;
@@ -292,10 +276,10 @@ void IndexListModel::sort(IndexSortKey key, bool ascending) {
       sortEntries(entries_, ascending, [](const Json& e) { return lowerTrimmed(e, "title"); });
       break;
     case IndexSortKey::check:
-      sortEntries(entries_, ascending, [](const Json& e) { return isTicked(e); });
+      sortEntries(entries_, ascending, [](const Json& e) { return isIndexEntryTicked(e); });
       break;
     case IndexSortKey::date:
-      sortEntries(entries_, ascending, [](const Json& e) { return fieldText(e, "date"); });
+      sortEntries(entries_, ascending, [](const Json& e) { return indexEntryText(e, "date"); });
       break;
     case IndexSortKey::count:
       sortEntries(entries_, ascending, [](const Json& e) { return countOf(e); });
@@ -307,11 +291,11 @@ void IndexListModel::sort(IndexSortKey key, bool ascending) {
 }
 
 bool IndexListModel::hasChecked() const {
-  return std::any_of(entries_.begin(), entries_.end(), isTicked);
+  return std::any_of(entries_.begin(), entries_.end(), isIndexEntryTicked);
 }
 
 void IndexListModel::removeChecked() {
-  std::erase_if(entries_, isTicked);
+  std::erase_if(entries_, isIndexEntryTicked);
 }
 
 void IndexListModel::removeAll() {

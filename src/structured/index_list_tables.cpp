@@ -8,6 +8,7 @@
 #include "documents/delta_text.h"
 #include "documents/text_helpers.h"
 #include "documents/unicode_text.h"
+#include "structured/index_entry_fields.h"
 
 namespace zorv {
 namespace {
@@ -31,27 +32,9 @@ class FieldSettings {
   const Json& settings_;
 };
 
-const Json* entryField(const Json& entry, std::string_view key) {
-  if (!entry.is_object())
-    return nullptr;
-  const auto it = entry.find(key);
-  return it == entry.end() || it->is_null() ? nullptr : &*it;
-}
-
-// Missing and null read as "", other kinds as their text form.
-std::string fieldText(const Json& entry, std::string_view key) {
-  const Json* value = entryField(entry, key);
-  return value ? jsonToText(*value) : std::string();
-}
-
-bool isTicked(const Json& entry) {
-  const Json* check = entryField(entry, "check");
-  return check && check->is_boolean() && check->get<bool>();
-}
-
 // A count worth writing in the text table: a number above zero, or a text of digits naming one.
 std::optional<std::string> positiveCount(const Json& entry) {
-  const Json* count = entryField(entry, "count");
+  const Json* count = indexEntryField(entry, "count");
   if (!count)
     return std::nullopt;
   if (count->is_number_unsigned())
@@ -85,16 +68,16 @@ void appendSeparated(std::string& line, std::string_view separator, std::string_
 void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& settings) {
   std::string first;
   if (settings.shown("check")) {
-    first += isTicked(entry) ? kTicked : kUnticked;
+    first += isIndexEntryTicked(entry) ? kTicked : kUnticked;
     first += ' ';
   }
   if (settings.shown("title"))
-    first += fieldText(entry, "title");
+    first += indexEntryText(entry, "title");
   if (settings.shown("count")) {
     if (const auto count = positiveCount(entry))
       appendSeparated(first, " ", "(" + *count + ")");
   }
-  if (const std::string link = fieldText(entry, "link"); !link.empty())
+  if (const std::string link = indexEntryText(entry, "link"); !link.empty())
     appendSeparated(first, " ", "<" + link + ">");
   const bool wroteFirst = !isBlank(first);
   if (wroteFirst)
@@ -102,9 +85,9 @@ void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& s
 
   std::string second;
   if (settings.shown("label"))
-    second += fieldText(entry, "label");
+    second += indexEntryText(entry, "label");
   if (settings.shown("date")) {
-    if (const std::string date = fieldText(entry, "date"); !date.empty())
+    if (const std::string date = indexEntryText(entry, "date"); !date.empty())
       appendSeparated(second, " | ", date);
   }
   const bool wroteSecond = !isBlank(second);
@@ -112,7 +95,7 @@ void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& s
     out += "  " + second + "\n";
 
   const std::string description =
-      settings.shown("description") ? fieldText(entry, "description") : std::string();
+      settings.shown("description") ? indexEntryText(entry, "description") : std::string();
   if (!description.empty()) {
     out += "  " + description + "\n\n";
   } else if (wroteFirst || wroteSecond) {
@@ -121,7 +104,7 @@ void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& s
 }
 
 std::string escapedField(const Json& entry, std::string_view key) {
-  return escapeHtml(fieldText(entry, key));
+  return escapeHtml(indexEntryText(entry, key));
 }
 
 std::string replaceLineFeeds(std::string_view text, std::string_view replacement) {
@@ -141,14 +124,14 @@ void appendHtmlEntry(std::string& out, const Json& entry, const FieldSettings& s
   std::string title = "<h4 style=\"margin:0;\">" + escapedField(entry, "title") + "</h4>";
   if (settings.shown("link")) {
     // An empty target stays empty: the read view ignores it, while "unsafe:" would look broken.
-    const std::string link = fieldText(entry, "link");
+    const std::string link = indexEntryText(entry, "link");
     const std::string href = link.empty() ? link : sanitizeLinkUrl(link);
     title = "<a href=\"" + escapeHtml(href) + "\">" + title + "</a>";
   }
   out += " <tr>";
   if (settings.shown("check")) {
     out += "<td style=\"width:20px; vertical-align:top;\">";
-    out += isTicked(entry) ? kTicked : kUnticked;
+    out += isIndexEntryTicked(entry) ? kTicked : kUnticked;
     out += "</td><td colspan=\"2\" style=\"vertical-align:top;\">" + title + "</td>";
   } else {
     out += "<td colspan=\"3\" style=\"vertical-align:top;\">" + title + "</td>";
@@ -243,8 +226,8 @@ std::vector<Json> indexListToDelta(const std::vector<Json>& items) {
   for (std::size_t i = 1; i < items.size(); ++i) {
     const Json& entry = items[i];
     std::vector<Json> line;
-    const std::string title = fieldText(entry, "title");
-    const std::string link = fieldText(entry, "link");
+    const std::string title = indexEntryText(entry, "title");
+    const std::string link = indexEntryText(entry, "link");
     if (!title.empty() || !link.empty()) {
       Json op = {{"insert", title.empty() ? link : title}};
       if (!link.empty())
@@ -259,15 +242,15 @@ std::vector<Json> indexListToDelta(const std::vector<Json>& items) {
     std::vector<std::string> details;
     std::string labelAndDate;
     if (settings.shown("label"))
-      labelAndDate = fieldText(entry, "label");
+      labelAndDate = indexEntryText(entry, "label");
     if (settings.shown("date")) {
-      if (const std::string date = fieldText(entry, "date"); !date.empty())
+      if (const std::string date = indexEntryText(entry, "date"); !date.empty())
         appendSeparated(labelAndDate, " | ", date);
     }
     if (!isBlank(labelAndDate))
       details.push_back(std::move(labelAndDate));
     if (settings.shown("description")) {
-      const std::string description = fieldText(entry, "description");
+      const std::string description = indexEntryText(entry, "description");
       std::size_t start = 0;
       while (start < description.size()) {
         const std::size_t end = std::min(description.find('\n', start), description.size());
@@ -281,7 +264,8 @@ std::vector<Json> indexListToDelta(const std::vector<Json>& items) {
     if (line.empty() && details.empty() && !check)
       continue;
     ops.insert(ops.end(), line.begin(), line.end());
-    const std::string list = check ? (isTicked(entry) ? "checked" : "unchecked") : "bullet";
+    const std::string list =
+        check ? (isIndexEntryTicked(entry) ? "checked" : "unchecked") : "bullet";
     ops.push_back({{"insert", "\n"}, {"attributes", {{"list", list}}}});
     for (std::string& row : details) {
       ops.push_back({{"insert", std::move(row)}});

@@ -4,7 +4,9 @@
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
 #include <gtkmm/clipboard.h>
+#include <gtkmm/eventbox.h>
 #include <gtkmm/frame.h>
+#include <gtkmm/image.h>
 
 #include <string>
 #include <utility>
@@ -139,10 +141,59 @@ Gtk::Widget& IndexList::card(std::size_t row) {
   forms_.emplace_back(row, form);
   line->pack_start(*form, Gtk::PACK_EXPAND_WIDGET);
   // The stored order is not the shown one while a filter is active.
-  if (!model_.filterActive())
+  if (!model_.filterActive()) {
     line->pack_start(moveButtons(row), Gtk::PACK_SHRINK);
+    line->pack_start(dragHandle(row), Gtk::PACK_SHRINK);
+    acceptDrops(*frame, row);
+  }
   frame->add(*line);
   return *frame;
+}
+
+namespace {
+// Rows move only inside one list, so the target carries no data of its own.
+const std::vector<Gtk::TargetEntry>& rowTargets() {
+  static const std::vector<Gtk::TargetEntry> targets{
+      Gtk::TargetEntry("application/x-zorvapp-index-row", Gtk::TARGET_SAME_WIDGET)};
+  return targets;
+}
+}  // namespace
+
+Gtk::Widget& IndexList::dragHandle(std::size_t row) {
+  auto* handle = Gtk::make_managed<Gtk::EventBox>();
+  auto* icon = Gtk::make_managed<Gtk::Image>();
+  icon->set_from_icon_name("list-drag-handle-symbolic", Gtk::ICON_SIZE_BUTTON);
+  handle->add(*icon);
+  handle->set_tooltip_text(tr("doc.dragToMove"));
+  handle->get_accessible()->set_name(tr("doc.dragToMove"));
+  handle->drag_source_set(rowTargets(), Gdk::BUTTON1_MASK, Gdk::ACTION_MOVE);
+  handle->signal_drag_begin().connect(
+      [this, row](const Glib::RefPtr<Gdk::DragContext>&) { draggedRow_ = row; });
+  handle->signal_drag_end().connect(
+      [this](const Glib::RefPtr<Gdk::DragContext>&) { draggedRow_.reset(); });
+  return *handle;
+}
+
+void IndexList::acceptDrops(Gtk::Widget& card, std::size_t row) {
+  card.drag_dest_set(rowTargets(), Gtk::DEST_DEFAULT_MOTION | Gtk::DEST_DEFAULT_HIGHLIGHT,
+                     Gdk::ACTION_MOVE);
+  card.signal_drag_drop().connect(
+      [this, row, &card](const Glib::RefPtr<Gdk::DragContext>& context, int, int y, guint time) {
+        const std::optional<std::size_t> from = std::exchange(draggedRow_, std::nullopt);
+        if (context)
+          context->drag_finish(from.has_value(), false, time);
+        if (!from)
+          return false;
+        // The upper half of a card puts the entry before it, the lower half after it.
+        const std::size_t gap = y * 2 < card.get_allocated_height() ? row : row + 1;
+        later([this, from = *from, gap] {
+          model_.move(from, gap);
+          report();
+          rebuild();
+        });
+        return true;
+      },
+      false);
 }
 
 Gtk::Widget& IndexList::moveButtons(std::size_t row) {

@@ -31,6 +31,9 @@ class IndexList : public Gtk::Box {
   void rebuild(std::optional<std::size_t> focusRow = std::nullopt);
   Gtk::Widget& card(std::size_t row);
   Gtk::Widget& moveButtons(std::size_t row);
+  // Dragging a card's handle onto another card moves the entry there.
+  Gtk::Widget& dragHandle(std::size_t row);
+  void acceptDrops(Gtk::Widget& card, std::size_t row);
   void report();
   // Changes from a form or a sheet run after the handler that asked, since they may destroy it.
   void later(std::function<void()> change);
@@ -50,6 +53,7 @@ class IndexList : public Gtk::Box {
   Gtk::ScrolledWindow scroller_;
   Gtk::Box cards_{Gtk::ORIENTATION_VERTICAL, 6};
   std::vector<std::pair<std::size_t, IndexForm*>> forms_;
+  std::optional<std::size_t> draggedRow_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

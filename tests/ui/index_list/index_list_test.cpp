@@ -6,6 +6,7 @@
 #include <gtkmm/clipboard.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/eventbox.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
@@ -315,6 +316,30 @@ TEST_F(IndexListTest, MoveButtonsReorderTheStoredEntries) {
   click(*named<Gtk::Button>(*list_, tr("doc.moveUp")).at(2));
   EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"Two", "Three", "One"}));
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+// A drop on the upper half of a card puts the dragged entry before it, on the lower half after it.
+TEST_F(IndexListTest, DraggingAHandleOntoACardMovesTheEntry) {
+  show(stored({}, {entry("a", "One"), entry("b", "Two"), entry("c", "Three")}));
+  const auto drop = [this](std::size_t handle, std::size_t card, bool lowerHalf) {
+    auto* source = named<Gtk::EventBox>(*list_, tr("doc.dragToMove")).at(handle);
+    Gtk::Frame* target = findAll<Gtk::Frame>(*list_).at(card);
+    const int y = lowerHalf ? target->get_allocated_height() - 1 : 1;
+    g_signal_emit_by_name(source->gobj(), "drag-begin", nullptr);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(target->gobj(), "drag-drop", nullptr, 5, y, GDK_CURRENT_TIME, &handled);
+    EXPECT_TRUE(handled);
+    pumpEvents();
+  };
+  drop(2, 0, false);
+  EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"Three", "One", "Two"}));
+  drop(0, 2, true);
+  EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"One", "Two", "Three"}));
+  // While a filter is active there is nothing to drag.
+  auto& search = one<Gtk::Entry>(*list_, tr("doc.searchHint"));
+  search.set_text("o");
+  pumpEvents();
+  EXPECT_TRUE(named<Gtk::EventBox>(*list_, tr("doc.dragToMove")).empty());
 }
 
 TEST_F(IndexListTest, EntriesWithoutIdGetOneWhenShown) {

@@ -275,37 +275,31 @@ void IndexList::exportData() {
 }
 
 void IndexList::deleteChecked() {
-  if (!model_.hasChecked()) {
-    AppMessenger::pushKey("doc.noCheckedItems");
-    return;
-  }
-  std::weak_ptr<bool> alive = alive_;
-  actionAcceptDialog(
-      [this, alive] {
-        if (!alive.lock())
-          return;
-        model_.removeChecked();
-        report();
-        rebuild();
-      },
-      "doc.deleteCheckedDialog");
+  confirmRemoval(model_.hasChecked(), "doc.noCheckedItems", "doc.deleteCheckedDialog",
+                 [this] { model_.removeChecked(); });
 }
 
 void IndexList::deleteAll() {
-  if (model_.entries().empty()) {
-    AppMessenger::pushKey("doc.noItemsForDelete");
+  confirmRemoval(!model_.entries().empty(), "doc.noItemsForDelete", "doc.deleteAllDialog",
+                 [this] { model_.removeAll(); });
+}
+
+void IndexList::confirmRemoval(bool anything, const std::string& nothingKey,
+                               const std::string& dialogPrefix, std::function<void()> remove) {
+  if (!anything) {
+    AppMessenger::pushKey(nothingKey);
     return;
   }
   std::weak_ptr<bool> alive = alive_;
   actionAcceptDialog(
-      [this, alive] {
+      [this, alive, remove = std::move(remove)] {
         if (!alive.lock())
           return;
-        model_.removeAll();
+        remove();
         report();
         rebuild();
       },
-      "doc.deleteAllDialog");
+      dialogPrefix);
 }
 
 }  // namespace zorv

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "documents/json.h"
@@ -44,6 +45,9 @@ class IndexList : public Gtk::Box {
   void copyEntry(std::size_t row);
   void deleteChecked();
   void deleteAll();
+  // Asks before removing, or says there is nothing to remove.
+  void confirmRemoval(bool anything, const std::string& nothingKey, const std::string& dialogPrefix,
+                      std::function<void()> remove);
 
   IndexListModel model_;
   double textScale_;

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "app/assets_dir.h"
 #include "app/desktop_entry.h"
 #include "runtime/main_loop.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace zorv {
@@ -18,42 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 TEST(AppIconTarget, PrefersAnAbsoluteDataHomeOverHome) {
   const std::string apps = "/icons/hicolor/scalable/apps/";
@@ -85,12 +49,12 @@ class AppIconTest : public ::testing::Test {
 };
 
 TEST_F(AppIconTest, CopiesOnlyWhenMissingOrDifferent) {
-  writeText(source(), "<svg>drop</svg>");
+  testing::writeFileBytes(source(), "<svg>drop</svg>");
 
   AppIconReport report = installAppIcon(source(), target());
   EXPECT_EQ(report.outcome, AppIconOutcome::written);
   EXPECT_TRUE(report.errors.empty());
-  EXPECT_EQ(readText(target()), "<svg>drop</svg>");
+  EXPECT_EQ(testing::readFileBytes(target()), "<svg>drop</svg>");
   EXPECT_EQ(fs::status(target()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
@@ -105,9 +69,9 @@ TEST_F(AppIconTest, CopiesOnlyWhenMissingOrDifferent) {
   EXPECT_EQ(installAppIcon(source(), target()).outcome, AppIconOutcome::unchanged);
   EXPECT_EQ(inode(target()), before);
 
-  writeText(target(), "<svg>an older drop</svg>");
+  testing::writeFileBytes(target(), "<svg>an older drop</svg>");
   EXPECT_EQ(installAppIcon(source(), target()).outcome, AppIconOutcome::written);
-  EXPECT_EQ(readText(target()), "<svg>drop</svg>");
+  EXPECT_EQ(testing::readFileBytes(target()), "<svg>drop</svg>");
   // Nothing is left beside the icon from the atomic write.
   EXPECT_EQ(std::distance(fs::directory_iterator(target().parent_path()), {}), 1);
 }
@@ -120,12 +84,12 @@ TEST_F(AppIconTest, FailuresAreReportedAndChangeNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "data"));
 
   // A file where the theme's folder should be.
-  writeText(source(), "<svg/>");
-  writeText(dir_ / "data/icons/hicolor", "not a folder");
+  testing::writeFileBytes(source(), "<svg/>");
+  testing::writeFileBytes(dir_ / "data/icons/hicolor", "not a folder");
   const AppIconReport blocked = installAppIcon(source(), target());
   EXPECT_EQ(blocked.outcome, AppIconOutcome::failed);
   EXPECT_EQ(blocked.errors.size(), 1u);
-  EXPECT_EQ(readText(dir_ / "data/icons/hicolor"), "not a folder");
+  EXPECT_EQ(testing::readFileBytes(dir_ / "data/icons/hicolor"), "not a folder");
 }
 
 TEST_F(AppIconTest, InstallsTheRunningBuildsIconFromTheAssets) {
@@ -137,9 +101,9 @@ TEST_F(AppIconTest, InstallsTheRunningBuildsIconFromTheAssets) {
     blockOn(ensureLinuxAppIcon());
   }
   const fs::path installed = dir_ / "data/icons/hicolor/scalable/apps" / (icon + ".svg");
-  const std::string text = readText(installed);
+  const std::string text = testing::readFileBytes(installed);
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_EQ(text, readText(assetsDir() / "icons" / (icon + ".svg")));
+  EXPECT_EQ(text, testing::readFileBytes(assetsDir() / "icons" / (icon + ".svg")));
 
   ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);

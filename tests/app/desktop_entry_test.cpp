@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/app_config.h"
 #include "runtime/glib_scheduler.h"
 #include "runtime/main_loop.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace zorv {
@@ -20,42 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 const DesktopEntryKeyLines kLines{.exec = "Exec=/opt/zorvapp/zorvapp %u",
                                   .tryExec = "TryExec=/opt/zorvapp/zorvapp",
@@ -68,11 +32,12 @@ class DesktopEntryTest : public ::testing::Test {
   // A stand-in for update-desktop-database that records each call.
   fs::path fakeTool(const std::string& body) {
     const fs::path tool = dir_ / "update-tool";
-    writeText(tool, "#!/bin/sh\necho \"$1\" >> '" + (dir_ / "tool-calls").string() + "'\n" + body);
+    testing::writeFileBytes(
+        tool, "#!/bin/sh\necho \"$1\" >> '" + (dir_ / "tool-calls").string() + "'\n" + body);
     fs::permissions(tool, fs::perms::owner_all);
     return tool;
   }
-  std::string toolCalls() const { return readText(dir_ / "tool-calls"); }
+  std::string toolCalls() const { return testing::readFileBytes(dir_ / "tool-calls"); }
 
   DesktopEntryReport ensure(const fs::path& executable, const fs::path& tool) {
     return ensureDesktopEntry({.home = (dir_ / "home").string(),
@@ -90,7 +55,7 @@ TEST_F(DesktopEntryTest, NewEntriesForBothVariantsLiveSideBySide) {
   EXPECT_EQ(ensure("/home/me/zorvapp-dev/build/zorvapp", tool).outcome,
             DesktopEntryOutcome::written);
 
-  EXPECT_EQ(readText(applications() / "zorvapp.desktop"),
+  EXPECT_EQ(testing::readFileBytes(applications() / "zorvapp.desktop"),
             "[Desktop Entry]\n"
             "Name=Zorvapp\n"
             "Exec=/opt/zorvapp/zorvapp %u\n"
@@ -109,7 +74,7 @@ TEST_F(DesktopEntryTest, NewEntriesForBothVariantsLiveSideBySide) {
                 "SingleMainWindow=true\n"
                 "X-GNOME-UsesNotifications=true\n"
                 "X-GNOME-SingleWindow=true\n");
-  const std::string dev = readText(applications() / "zorvapp-dev.desktop");
+  const std::string dev = testing::readFileBytes(applications() / "zorvapp-dev.desktop");
   const std::string devLines[] = {"Name=Zorvapp (dev)\n",
                                   "Exec=/home/me/zorvapp-dev/build/zorvapp %u\n",
                                   "Icon=zorvapp-dev\n", "StartupWMClass=zorvapp-dev\n",
@@ -167,11 +132,12 @@ TEST_F(DesktopEntryTest, RepairTouchesOnlyTheOwnedLines) {
 
 TEST_F(DesktopEntryTest, RepairsAMovedExecutableOnDisk) {
   const fs::path file = applications() / "zorvapp.desktop";
-  writeText(file, "[Desktop Entry]\nName=Mine\nExec=/old/zorvapp %u\nTryExec=/old/zorvapp\n");
+  testing::writeFileBytes(
+      file, "[Desktop Entry]\nName=Mine\nExec=/old/zorvapp %u\nTryExec=/old/zorvapp\n");
   const DesktopEntryReport report = ensure("/opt/zorvapp/zorvapp", fakeTool("exit 0\n"));
   EXPECT_EQ(report.outcome, DesktopEntryOutcome::written);
   EXPECT_TRUE(report.errors.empty());
-  EXPECT_EQ(readText(file),
+  EXPECT_EQ(testing::readFileBytes(file),
             "[Desktop Entry]\nName=Mine\nExec=/opt/zorvapp/zorvapp %u\n"
             "TryExec=/opt/zorvapp/zorvapp\nMimeType=x-scheme-handler/" +
                 applicationId() + ";\n");
@@ -224,7 +190,7 @@ TEST_F(DesktopEntryTest, FailuresAreReportedNeverThrownAndNothingIsWrittenWithou
   EXPECT_EQ(noHome.errors, std::vector<std::string>{"HOME environment variable is null."});
 
   // The applications folder is a file: creating the entry fails.
-  writeText(dir_ / "home/.local/share/applications", "not a folder");
+  testing::writeFileBytes(dir_ / "home/.local/share/applications", "not a folder");
   const DesktopEntryReport blocked = ensure("/opt/zorvapp/zorvapp", tool);
   EXPECT_EQ(blocked.outcome, DesktopEntryOutcome::failed);
   ASSERT_EQ(blocked.errors.size(), 1u);
@@ -269,7 +235,7 @@ TEST_F(DesktopEntryTest, StartUpStepUsesHomeAndTheRunningExecutable) {
   const std::string name = buildVariantForExecutable(self.native()) == BuildVariant::developer
                                ? "zorvapp-dev.desktop"
                                : "zorvapp.desktop";
-  const std::string text = readText(applications() / name);
+  const std::string text = testing::readFileBytes(applications() / name);
   EXPECT_NE(text.find("TryExec=" + self.string() + "\n"), std::string::npos) << text;
 
   ScopedEnv env("HOME", nullptr);

@@ -41,22 +41,6 @@ std::string dayOf(const Gtk::Calendar& calendar) {
                                   std::chrono::month{month + 1}, std::chrono::day{day}});
 }
 
-void pressEscape(Gtk::Dialog& dialog) {
-  GdkEventKey event{};
-  event.type = GDK_KEY_PRESS;
-  event.window = dialog.get_window()->gobj();
-  event.keyval = GDK_KEY_Escape;
-  event.send_event = TRUE;
-  // Key bindings match on the hardware key code.
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(
-      gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys, &count));
-  event.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gtk_widget_event(GTK_WIDGET(dialog.gobj()), reinterpret_cast<GdkEvent*>(&event));
-}
-
 class DateDialogTest : public ClockedGuiTest {
  protected:
   Gtk::Dialog& show(const std::string& createdAt, const std::string& current) {

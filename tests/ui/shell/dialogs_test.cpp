@@ -47,19 +47,7 @@ TEST_F(DialogsTest, InfoDialogClosesWithItsCloseButtonOrEscape) {
   pumpEvents();
   bool escaped = false;
   second.signal_hide().connect([&] { escaped = true; });
-  GdkEventKey event{};
-  event.type = GDK_KEY_PRESS;
-  event.window = second.get_window()->gobj();
-  event.keyval = GDK_KEY_Escape;
-  event.send_event = TRUE;
-  // Key bindings match on the hardware key code.
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(
-      gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys, &count));
-  event.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gtk_widget_event(GTK_WIDGET(second.gobj()), reinterpret_cast<GdkEvent*>(&event));
+  pressEscape(second);
   // The close request is delivered from the loop.
   pumpEvents();
   EXPECT_TRUE(escaped);

@@ -19,6 +19,21 @@ void pumpEvents() {
   }
 }
 
+void pressEscape(Gtk::Window& window) {
+  GdkEventKey event{};
+  event.type = GDK_KEY_PRESS;
+  event.window = window.get_window()->gobj();
+  event.keyval = GDK_KEY_Escape;
+  event.send_event = TRUE;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(
+      gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys, &count));
+  event.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  gtk_widget_event(GTK_WIDGET(window.gobj()), reinterpret_cast<GdkEvent*>(&event));
+}
+
 GuiTest::GuiTest() {
   services().reset();
   setCurrentTranslations(Translations::load(assetsDir() / "i18n", "en", "en"));

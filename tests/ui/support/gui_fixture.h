@@ -15,6 +15,10 @@
 
 namespace zorv::testing {
 
+// Sends an Escape key press to the window the way the keyboard would (bindings match on the
+// hardware key code).
+void pressEscape(Gtk::Window& window);
+
 // Runs pending GTK work (layout, drawing, idle handlers) until the loop is idle.
 void pumpEvents();
 

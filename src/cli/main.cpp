@@ -11,9 +11,12 @@
 #include "cli/storage_commands.h"
 #include "cli/text_commands.h"
 #include "runtime/errors.h"
+#include "runtime/worker_threads.h"
 
 int main(int argc, char** argv) {
   using namespace zorv::cli;
+  // Declared first, so ended last: no worker thread outlives main.
+  const zorv::JoinWorkersAtExit workers;
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",

@@ -10,6 +10,7 @@
 
 #include "runtime/scheduler.h"
 #include "runtime/task.h"
+#include "runtime/worker_threads.h"
 
 namespace zorv {
 
@@ -45,17 +46,20 @@ class BlockingAwaiter {
   void await_suspend(std::coroutine_handle<> waiting) {
     state_->waiting = waiting;
     Scheduler* scheduler = &currentScheduler();
-    std::thread([state = state_, scheduler] {
+    WorkerThreads::instance().start([state = state_, scheduler] {
       try {
         state->result.store(state->fn);
       } catch (...) {
         state->error = std::current_exception();
       }
-      scheduler->post([state] {
+      // The waiter resumes only once this thread has ended, so that the program cannot finish
+      // and tear down what the thread's last steps still use.
+      scheduler->post([state, worker = std::this_thread::get_id()] {
+        WorkerThreads::instance().join(worker);
         if (state->waiting)
           state->waiting.resume();
       });
-    }).detach();
+    });
   }
   Result await_resume() {
     if (state_->error)

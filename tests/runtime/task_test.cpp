@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "runtime/run_blocking.h"
 #include "runtime/sleep.h"
 #include "runtime/spawn.h"
+#include "runtime/worker_threads.h"
 
 namespace zorv {
 namespace {
@@ -143,6 +146,49 @@ TEST_F(TaskTest, RunBlockingRunsOffTheLoopAndResumesOnIt) {
   EXPECT_THROW(blockOn(runBlocking([]() -> int { throw std::runtime_error("bad file"); })),
                std::runtime_error);
   blockOn(runBlocking([] {}));
+}
+
+// Marks the end of a worker thread: a thread-local's destructor runs as the thread ends, after
+// the work has handed back its result, as a library's per-thread clean-up does.
+class ThreadEndMarker {
+ public:
+  explicit ThreadEndMarker(std::atomic<bool>& ended) : ended_(ended) {}
+  ~ThreadEndMarker() {
+    std::this_thread::sleep_for(50ms);
+    ended_ = true;
+  }
+
+ private:
+  std::atomic<bool>& ended_;
+};
+
+void markThreadEnd(std::atomic<bool>& ended) {
+  thread_local ThreadEndMarker marker(ended);
+}
+
+TEST_F(TaskTest, RunBlockingResumesOnlyOnceItsWorkerHasEnded) {
+  std::atomic<bool> ended = false;
+  blockOn(runBlocking([&ended] { markThreadEnd(ended); }));
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(TaskTest, AWorkerWhoseWaiterWentAwayIsJoinedBeforeExit) {
+  std::atomic<bool> ended = false;
+  std::promise<void> release;
+  {
+    Task<void> waiter = [](std::shared_future<void> gate, std::atomic<bool>& end) -> Task<void> {
+      co_await runBlocking([gate, &end] {
+        gate.wait();
+        markThreadEnd(end);
+      });
+    }(release.get_future().share(), ended);
+    auto awaiter = waiter.operator co_await();
+    EXPECT_TRUE(awaiter.await_suspend(std::noop_coroutine()));
+    // The waiter goes away with its worker still running; nobody picks up the result.
+  }
+  release.set_value();
+  WorkerThreads::instance().joinAll();
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ struct Files {
     char pattern[] = "/tmp/zorv-search-bench-XXXXXX";
     dir = ::mkdtemp(pattern);
     std::mt19937 random(42);
-    auto drops = zorv::Database::open(dir / "zorvapp_drops_encrypted.db", codec());
+    auto drops = zorv::Database::open(dir / "zorvapp_drops_encrypted.db", codec(), {"drops"});
     std::vector<std::pair<std::string, Json>> batch;
     for (int i = 0; i < kDrops; ++i) {
       Json drop = dropJson(i, random);
@@ -77,7 +77,7 @@ struct Files {
         batch.clear();
       }
     }
-    auto flows = zorv::Database::open(dir / "zorvapp_flows_encrypted.db", codec());
+    auto flows = zorv::Database::open(dir / "zorvapp_flows_encrypted.db", codec(), {"flows"});
     for (int i = 0; i < kFlows; ++i) {
       Json flow = flowJson(i);
       flows->put("flows", flow["id"].get<std::string>(), flow);
@@ -97,9 +97,11 @@ struct App {
   zorv::ManualScheduler scheduler;
   zorv::ScopedScheduler scoped{scheduler};
   zorv::Store<zorv::DropDoc> drops{
-      "drops", zorv::Database::open(files().dir / "zorvapp_drops_encrypted.db", codec())};
+      "drops",
+      zorv::Database::open(files().dir / "zorvapp_drops_encrypted.db", codec(), {"drops"})};
   zorv::Store<zorv::FlowDoc> flows{
-      "flows", zorv::Database::open(files().dir / "zorvapp_flows_encrypted.db", codec())};
+      "flows",
+      zorv::Database::open(files().dir / "zorvapp_flows_encrypted.db", codec(), {"flows"})};
   std::unique_ptr<zorv::SettingsBox> box = zorv::SettingsBox::open(
       files().dir / "zorvapp_app.db", std::make_shared<zorv::PlainLineCodec>());
   zorv::AreasCubit areas{*box};

@@ -31,7 +31,7 @@ struct Fixture {
     dir = ::mkdtemp(pattern);
     path = dir / "zorvapp_drops_encrypted.db";
     std::mt19937 random(42);
-    auto db = zorv::Database::open(path, codec());
+    auto db = zorv::Database::open(path, codec(), {"drops"});
     std::vector<std::pair<std::string, Json>> batch;
     for (int i = 0; i < kDrops; ++i) {
       Json drop = dropJson(i, random);
@@ -56,7 +56,7 @@ void openDatabase(benchmark::State& state) {
   double heldMegabytes = 0;
   for (auto _ : state) {
     const double before = heapMegabytes();
-    auto db = zorv::Database::open(f.path, codec());
+    auto db = zorv::Database::open(f.path, codec(), {"drops"});
     heldMegabytes = heapMegabytes() - before;
     benchmark::DoNotOptimize(db->count("drops"));
   }
@@ -67,7 +67,7 @@ void openDatabase(benchmark::State& state) {
 BENCHMARK(openDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void findWithFilterAndSort(benchmark::State& state) {
-  auto db = zorv::Database::open(fixture().path, codec());
+  auto db = zorv::Database::open(fixture().path, codec(), {"drops"});
   const zorv::Finder finder{
       .filter = zorv::Filter::allOf({zorv::Filter::equals("area", std::string("work")),
                                      zorv::Filter::equals("deletedAt", nullptr)}),
@@ -79,7 +79,7 @@ void findWithFilterAndSort(benchmark::State& state) {
 BENCHMARK(findWithFilterAndSort)->Unit(benchmark::kMillisecond);
 
 void putOneDrop(benchmark::State& state) {
-  auto db = zorv::Database::open(fixture().path, codec());
+  auto db = zorv::Database::open(fixture().path, codec(), {"drops"});
   std::mt19937 random(7);
   const Json drop = dropJson(kDrops + 1, random);
   for (auto _ : state)
@@ -88,7 +88,7 @@ void putOneDrop(benchmark::State& state) {
 BENCHMARK(putOneDrop)->Unit(benchmark::kMillisecond);
 
 void forcedCompaction(benchmark::State& state) {
-  auto db = zorv::Database::open(fixture().path, codec());
+  auto db = zorv::Database::open(fixture().path, codec(), {"drops"});
   for (auto _ : state)
     db->compact(true);
 }

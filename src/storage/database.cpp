@@ -110,8 +110,12 @@ std::filesystem::path compactionPath(const std::filesystem::path& path) {
 
 }  // namespace
 
-Database::Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec)
-    : path_(std::move(path)), codec_(std::move(codec)), listeners_(std::make_shared<Listeners>()) {}
+Database::Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec,
+                   const std::vector<std::string>& stores)
+    : path_(std::move(path)), codec_(std::move(codec)), listeners_(std::make_shared<Listeners>()) {
+  for (const auto& store : stores)
+    stores_.try_emplace(store);
+}
 
 Database::~Database() {
   if (fd_ >= 0)
@@ -119,7 +123,8 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::open(std::filesystem::path path,
-                                         std::shared_ptr<const LineCodec> codec) {
+                                         std::shared_ptr<const LineCodec> codec,
+                                         const std::vector<std::string>& stores) {
   std::error_code error;
   if (path.has_parent_path())
     std::filesystem::create_directories(path.parent_path(), error);
@@ -127,7 +132,7 @@ std::unique_ptr<Database> Database::open(std::filesystem::path path,
     throw DatabaseError("cannot create folder " + path.parent_path().string() + ": " +
                         error.message());
   }
-  std::unique_ptr<Database> database(new Database(std::move(path), std::move(codec)));
+  std::unique_ptr<Database> database(new Database(std::move(path), std::move(codec), stores));
   database->load();
   return database;
 }
@@ -220,20 +225,74 @@ std::vector<DecodedLine> decodeLines(const LineCodec& codec,
 
 void Database::checkHeader(std::string_view line) const {
   const std::string where = path_.string();
-  Json header;
-  try {
-    header = Json::parse(line);
-  } catch (const Json::parse_error&) {
+  // Read with exact types: a version must be the integer itself, not a number that converts
+  // to it, and no value of the wrong type may get past as a library error.
+  simdjson::dom::parser parser;
+  simdjson::dom::object header;
+  if (parser.parse(simdjson::padded_string(line)).get_object().get(header)) {
     throw DatabaseError("cannot open database " + where + ": it is not a database file");
   }
-  if (!header.is_object() || header.value("format", "") != kFormatName ||
-      header.value("version", 0) != kFormatVersion || !header["codec"].is_string()) {
+  std::string_view format;
+  std::int64_t version = 0;
+  std::string_view check;
+  if (header["format"].get_string().get(format) || format != kFormatName ||
+      header["version"].get_int64().get(version) || version != kFormatVersion ||
+      header["codec"].get_string().get(check)) {
     throw DatabaseError("cannot open database " + where + ": unknown file format");
   }
-  const std::string check = codec_->decode(header["codec"].get<std::string>());
-  if (check != signatureJson(codec_->signature())) {
+  if (codec_->decode(check) != signatureJson(codec_->signature())) {
     throw DatabaseError("cannot open database " + where +
                         ": wrong key, or written with another codec");
+  }
+}
+
+bool Database::isHeader(std::string_view line) const {
+  try {
+    checkHeader(line);
+    return true;
+  } catch (const DatabaseError&) {
+    return false;
+  }
+}
+
+void Database::readTail(std::string_view tail, bool isFirst) {
+  // A write cut short leaves a line that does not decode. A line that does, complete but for a
+  // missing or damaged line feed, is kept; the next write puts the line feed back.
+  simdjson::dom::parser parser;
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+    if (cut >= tail.size())
+      break;
+    const std::string_view line = tail.substr(0, tail.size() - cut);
+    DecodedLine record;
+    if (!isFirst)
+      record = decodeLine(*codec_, parser, line);
+    const bool whole = isFirst ? isHeader(line) : !record.damaged && stores_.contains(record.store);
+    if (whole) {
+      if (!isFirst)
+        fileLine(record.store, std::move(record.key), std::move(record.record));
+      validBytes_ += line.size();
+      dropTornTail_ = cut > 0;
+      lineFeedMissing_ = true;
+      ++lines_;
+      return;
+    }
+  }
+  if (isFirst) {
+    // No readable header: whatever this is, it is not ours to replace.
+    checkHeader(tail);
+  }
+  dropTornTail_ = true;
+  logWarning("database " + path_.string() + ": dropping an incomplete last line");
+}
+
+void Database::fileLine(std::string_view store, std::string key,
+                        std::optional<StoredRecord> record) {
+  Records& records = stores_.find(store)->second;
+  if (record) {
+    record->revision = nextRevision_++;
+    records.insert_or_assign(std::move(key), std::move(*record));
+  } else {
+    records.erase(key);
   }
 }
 
@@ -245,24 +304,18 @@ void Database::load() {
 
   const std::string content = readAll(fd_, where);
   const std::size_t end = content.rfind('\n');
-  if (end == std::string::npos || end + 1 != content.size()) {
-    if (!content.empty()) {
-      // The last write was cut short: everything before it is whole.
-      dropTornTail_ = true;
-      logWarning("database " + where + ": dropping an incomplete last line");
-    }
-  }
   validBytes_ = end == std::string::npos ? 0 : end + 1;
-
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < validBytes_;) {
     const std::size_t stop = content.find('\n', start);
     lines.emplace_back(content.data() + start, stop - start);
     start = stop + 1;
   }
+  const std::string_view tail = std::string_view(content).substr(validBytes_);
   if (lines.empty()) {
-    // A new file, or only a torn header: it never held a record.
-    appendLines({encodeHeader()});
+    // A new file gets its header with the first write; opening alone never writes.
+    if (!tail.empty())
+      readTail(tail, true);
     return;
   }
   checkHeader(lines.front());
@@ -271,19 +324,16 @@ void Database::load() {
   std::vector<DecodedLine> decoded = decodeLines(*codec_, lines);
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     DecodedLine& line = decoded[i];
-    if (line.damaged) {
+    // Lines carry no MAC: a damaged one can decrypt to a store name this file does not hold.
+    if (line.damaged || !stores_.contains(line.store)) {
       throw DatabaseError("cannot open database " + where + ": line " + std::to_string(i + 2) +
                           " is damaged");
     }
-    Records& records = stores_[line.store];
-    if (line.record) {
-      line.record->revision = nextRevision_++;
-      records.insert_or_assign(std::move(line.key), std::move(*line.record));
-    } else {
-      records.erase(line.key);
-    }
+    fileLine(line.store, std::move(line.key), std::move(line.record));
   }
   lines_ = lines.size() + 1;
+  if (!tail.empty())
+    readTail(tail, false);
 }
 
 void Database::appendLines(const std::vector<std::string>& lines) {
@@ -295,6 +345,10 @@ void Database::appendLines(const std::vector<std::string>& lines) {
     dropTornTail_ = false;
   }
   std::string data;
+  if (lineFeedMissing_)
+    data.push_back('\n');
+  if (lines_ == 0)
+    data.append(encodeHeader()).push_back('\n');
   for (const auto& line : lines)
     data.append(line).push_back('\n');
   try {
@@ -307,13 +361,20 @@ void Database::appendLines(const std::vector<std::string>& lines) {
     throw;
   }
   validBytes_ += data.size();
-  lines_ += lines.size();
+  lines_ += lines.size() + (lines_ == 0 ? 1 : 0);
+  lineFeedMissing_ = false;
 }
 
 void Database::commit(std::string_view store,
                       std::vector<std::pair<std::string, std::optional<Json>>> writes) {
   if (writes.empty())
     return;
+  const auto held = stores_.find(store);
+  if (held == stores_.end()) {
+    // Written, such a line would make the file unreadable.
+    throw std::invalid_argument("database " + path_.string() + " holds no store '" +
+                                std::string(store) + "'");
+  }
   struct Prepared {
     std::string key;
     std::optional<StoredRecord> record;
@@ -343,7 +404,7 @@ void Database::commit(std::string_view store,
 
   appendLines(lines);
 
-  Records& records = stores_[std::string(store)];
+  Records& records = held->second;
   const auto storeListeners = listeners_->byStore.find(store);
   const bool heard = storeListeners != listeners_->byStore.end() && !storeListeners->second.empty();
   ChangeBatch batch;
@@ -538,6 +599,7 @@ bool Database::compact(bool force) {
     validBytes_ = data.size();
     lines_ = live + 1;
     dropTornTail_ = false;
+    lineFeedMissing_ = false;
   } catch (const std::exception& e) {
     if (fd >= 0 && fd != fd_)
       ::close(fd);

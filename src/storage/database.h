@@ -41,11 +41,14 @@ class Database {
  public:
   using ChangeListener = std::function<void(const ChangeBatch&)>;
 
-  // Opens the file, creating it (and its folder) when missing. Throws DatabaseError for a file
-  // written with another codec or key, or with a damaged line before the last one; the file is
-  // then left exactly as it was. An incomplete last line (a write cut short) is dropped.
+  // Opens the file of the named stores, creating it (and its folder) when missing; opening never
+  // writes to it. Throws DatabaseError, leaving the file exactly as it was, for a file without
+  // a readable header, written with another codec or key, or with a damaged line before the
+  // last one; a line of a store the file does not hold is damaged. A last line that does not
+  // decode (a write cut short) is dropped by the next write.
   static std::unique_ptr<Database> open(std::filesystem::path path,
-                                        std::shared_ptr<const LineCodec> codec);
+                                        std::shared_ptr<const LineCodec> codec,
+                                        const std::vector<std::string>& stores);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -54,7 +57,8 @@ class Database {
 
   std::optional<Json> get(std::string_view store, std::string_view key) const;
   bool contains(std::string_view store, std::string_view key) const;
-  // Writes the value under the key, replacing what is there. Records are JSON objects (only
+  // Writes the value under the key, replacing what is there; std::invalid_argument for a store
+  // the file does not hold. Records are JSON objects (only
   // their fields are indexed); a settings box keeps texts.
   void put(std::string_view store, const std::string& key, const Json& value);
   // Writes several records as one batch (one listener call).
@@ -83,9 +87,14 @@ class Database {
   using Records = std::map<std::string, StoredRecord, std::less<>>;
   struct Listeners;
 
-  Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec);
+  Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec,
+           const std::vector<std::string>& stores);
   void load();
   void checkHeader(std::string_view line) const;
+  bool isHeader(std::string_view line) const;
+  // Reads the bytes after the last line feed: the header when it is the first line.
+  void readTail(std::string_view tail, bool isFirst);
+  void fileLine(std::string_view store, std::string key, std::optional<StoredRecord> record);
   void appendLines(const std::vector<std::string>& lines);
   void commit(std::string_view store,
               std::vector<std::pair<std::string, std::optional<Json>>> writes);
@@ -98,7 +107,8 @@ class Database {
   std::map<std::string, Records, std::less<>> stores_;
   std::size_t lines_ = 0;
   std::uint64_t nextRevision_ = 1;
-  bool dropTornTail_ = false;
+  bool dropTornTail_ = false;     // truncate to validBytes_ before the next write
+  bool lineFeedMissing_ = false;  // the last line kept lacks its line feed
   std::uintmax_t validBytes_ = 0;
   std::shared_ptr<Listeners> listeners_;
 };

@@ -24,7 +24,7 @@ Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSuppo
                                                   KeyStorage& keys, std::string name) {
   const std::string secret = co_await getDbSecret(keys, name);
   co_return Database::open(databaseFolder(appSupportDir) / databaseFileName(name),
-                           std::make_shared<AesDbCodec>(secret));
+                           std::make_shared<AesDbCodec>(secret), {name});
 }
 
 namespace {

@@ -12,7 +12,8 @@ SettingsBox::SettingsBox(std::unique_ptr<Database> database) : database_(std::mo
 
 std::unique_ptr<SettingsBox> SettingsBox::open(const std::filesystem::path& path,
                                                std::shared_ptr<const LineCodec> codec) {
-  return std::unique_ptr<SettingsBox>(new SettingsBox(Database::open(path, std::move(codec))));
+  return std::unique_ptr<SettingsBox>(
+      new SettingsBox(Database::open(path, std::move(codec), {std::string(kBoxStore)})));
 }
 
 std::optional<std::string> SettingsBox::get(std::string_view key) const {

@@ -122,6 +122,16 @@ check "db delete" 0 "" "" "" "${db[@]}" db delete drops b2
 check "db stats" 0 '\{"records":1,"lines":4,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
 check "db compact" 0 "" "" "" "${db[@]}" db compact drops
 check "db stats compacted" 0 '\{"records":1,"lines":2,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
+# A file without a line feed has no readable header: refused by a read-only command, unchanged.
+flows_file="$work/data/databases/zorvapp_flows_encrypted.db"
+mkdir -p "$(dirname "$flows_file")"
+printf 'AES_ENC:not a header' >"$flows_file"
+check "db stats without header" 1 "" ".*zorvapp_flows_encrypted.db.*" "" "${db[@]}" db stats flows
+[ "$(cat "$flows_file")" = 'AES_ENC:not a header' ] || {
+  echo "FAIL db stats without header: the file was changed"
+  failures=$((failures + 1))
+}
+rm "$flows_file"
 check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes
 check "deleted store" 0 "" "" '{"id":"x","deletedAt":"2025-01-01 00:00:00.000Z"}' "${db[@]}" db put deleted
 check "box put" 0 "" "" 'secret value' "${db[@]}" box put keys auth_current

@@ -53,14 +53,15 @@ Json storedDrop(const std::string& id) {
 class ChangeWithTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drops_ = std::make_unique<Store<DropDoc>>("drops", open("zorvapp_drops.db"));
-    flows_ = std::make_unique<Store<FlowDoc>>("flows", open("zorvapp_flows.db"));
-    deleted_ = std::make_unique<DeletedStore>(open("zorvapp_deleted.db"));
+    drops_ = std::make_unique<Store<DropDoc>>("drops", open("drops"));
+    flows_ = std::make_unique<Store<FlowDoc>>("flows", open("flows"));
+    deleted_ = std::make_unique<DeletedStore>(open("deleted"));
     drops_->database().put("drops", "d1", storedDrop("d1"));
     scheduler_.advance(1h);
   }
-  std::unique_ptr<Database> open(const std::string& name) {
-    return Database::open(dir_.path() / name, std::make_shared<PlainLineCodec>());
+  std::unique_ptr<Database> open(const std::string& store) {
+    return Database::open(dir_.path() / ("zorvapp_" + store + ".db"),
+                          std::make_shared<PlainLineCodec>(), {store});
   }
   ChangeWith<DropDoc> drop(const std::string& id = "d1") {
     return ChangeWith<DropDoc>(id, *drops_, *deleted_, syncStack_);

@@ -285,8 +285,8 @@ class DocQueriesTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  std::unique_ptr<Database> db_ =
-      Database::open(dir_ / "zorvapp_drops.db", std::make_shared<PlainLineCodec>());
+  std::unique_ptr<Database> db_ = Database::open(
+      dir_ / "zorvapp_docs.db", std::make_shared<PlainLineCodec>(), {"drops", "flows"});
 };
 
 // Every drop query runs once over the engine's index and once over the list's caches; both

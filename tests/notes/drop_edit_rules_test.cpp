@@ -108,8 +108,8 @@ TEST(DropEditRulesTest, ReadInLosesEveryEntryOfTheArea) {
 
 TEST(DropEditRulesTest, RemovingAStoredDropFromAReadingListKeepsTheRestOfTheRecord) {
   testing::TempDir dir;
-  Store<DropDoc> drops(
-      "drops", Database::open(dir / "zorvapp_drops.db", std::make_shared<PlainLineCodec>()));
+  Store<DropDoc> drops("drops", Database::open(dir / "zorvapp_drops.db",
+                                               std::make_shared<PlainLineCodec>(), {"drops"}));
   DropDoc drop;
   drop.id = "d";
   drop.createdAt = drop.updatedAt = "2024-06-01 12:00:00.000Z";

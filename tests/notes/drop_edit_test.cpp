@@ -71,7 +71,7 @@ class DropEditTest : public ::testing::Test {
   ManualScheduler scheduler_;
   ScopedScheduler scoped_{scheduler_};
   std::shared_ptr<FailingCodec> codec_ = std::make_shared<FailingCodec>();
-  Store<DropDoc> drops_{"drops", Database::open(dir_ / "zorvapp_drops.db", codec_)};
+  Store<DropDoc> drops_{"drops", Database::open(dir_ / "zorvapp_drops.db", codec_, {"drops"})};
   std::string area_ = "work";
   DropEditCubit cubit_{drops_, [this] { return area_; }, scheduler_};
   int writes_ = 0;

@@ -47,8 +47,8 @@ class FlowEditTest : public ::testing::Test {
   testing::TempDir dir_;
   ManualScheduler scheduler_;
   ScopedScheduler scoped_{scheduler_};
-  Store<FlowDoc> flows_{
-      "flows", Database::open(dir_ / "zorvapp_flows.db", std::make_shared<PlainLineCodec>())};
+  Store<FlowDoc> flows_{"flows", Database::open(dir_ / "zorvapp_flows.db",
+                                                std::make_shared<PlainLineCodec>(), {"flows"})};
   FlowEditCubit cubit_{flows_, [] { return std::string("home"); }, scheduler_};
   int writes_ = 0;
   Subscription subscription_;

@@ -40,8 +40,9 @@ std::vector<std::string> idsOf(const std::vector<DropDoc>& drops) {
 
 class FlowOrderTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Database> open(const std::string& name) {
-    return Database::open(dir_ / name, std::make_shared<PlainLineCodec>());
+  std::unique_ptr<Database> open(const std::string& store) {
+    return Database::open(dir_ / ("zorvapp_" + store + ".db"), std::make_shared<PlainLineCodec>(),
+                          {store});
   }
   // A stored drop that is in flow f1 under the key.
   DropDoc storeMember(const std::string& id, const std::string& key) {
@@ -58,8 +59,8 @@ class FlowOrderTest : public ::testing::Test {
   testing::TempDir dir_;
   ManualScheduler scheduler_;
   ScopedScheduler scoped_{scheduler_};
-  Store<DropDoc> drops_{"drops", open("zorvapp_drops.db")};
-  Store<FlowDoc> flows_{"flows", open("zorvapp_flows.db")};
+  Store<DropDoc> drops_{"drops", open("drops")};
+  Store<FlowDoc> flows_{"flows", open("flows")};
 };
 
 TEST_F(FlowOrderTest, SortComparesKeysInWholeMilliseconds) {

@@ -80,8 +80,9 @@ class ListCubitsTest : public ::testing::Test {
     filter_ = std::make_unique<DocFilterCubit>(*box_, areas_);
     filter_->setArea("work");
   }
-  std::unique_ptr<Database> open(const std::string& name) {
-    return Database::open(dir_ / name, std::make_shared<PlainLineCodec>());
+  std::unique_ptr<Database> open(const std::string& store) {
+    return Database::open(dir_ / ("zorvapp_" + store + ".db"), std::make_shared<PlainLineCodec>(),
+                          {store});
   }
   void put(DropDoc drop) { blockOn(drops_.put(drop.id, drop)); }
   void put(FlowDoc flow) { blockOn(flows_.put(flow.id, flow)); }
@@ -93,8 +94,8 @@ class ListCubitsTest : public ::testing::Test {
       SettingsBox::open(dir_ / "zorvapp_app.db", std::make_shared<PlainLineCodec>());
   AreasCubit areas_{*box_};
   std::unique_ptr<DocFilterCubit> filter_;
-  Store<DropDoc> drops_{"drops", open("zorvapp_drops.db")};
-  Store<FlowDoc> flows_{"flows", open("zorvapp_flows.db")};
+  Store<DropDoc> drops_{"drops", open("drops")};
+  Store<FlowDoc> flows_{"flows", open("flows")};
 };
 
 TEST_F(ListCubitsTest, DropListPublishesLoadingThenTheResultOfEveryFilter) {

@@ -35,8 +35,8 @@ class AreaCountsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_ = std::make_unique<Store<DropDoc>>(
-        kStore,
-        Database::open(dir_.path() / "zorvapp_drops.db", std::make_shared<PlainLineCodec>()));
+        kStore, Database::open(dir_.path() / "zorvapp_drops.db", std::make_shared<PlainLineCodec>(),
+                               {kStore}));
   }
   void put(const std::string& key, const Json& value) { db().put(kStore, key, value); }
   Database& db() { return store_->database(); }

@@ -29,7 +29,8 @@ constexpr const char* kStore = "drops";
 class ChangeListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    db_ = Database::open(dir_.path() / "zorvapp_drops.db", std::make_shared<PlainLineCodec>());
+    db_ = Database::open(dir_.path() / "zorvapp_drops.db", std::make_shared<PlainLineCodec>(),
+                         {kStore});
     previousSink_ = setLogSink([this](LogLevel level, std::string_view line) {
       if (level == LogLevel::error)
         errors_.emplace_back(line);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/aes_db_codec.h"
 #include "storage/database.h"
@@ -32,37 +33,47 @@ TEST(DatabaseCrashTest, EveryCutOfTheLastLineKeepsAllEarlierRecords) {
   TempDir dir;
   const auto path = dir / "drops.db";
   {
-    auto db = Database::open(path, codec());
+    auto db = Database::open(path, codec(), {"drops"});
     db->put("drops", "a", record(1));
     db->put("drops", "b", record(2));
   }
   const std::string before = readFileBytes(path);
   {
-    auto db = Database::open(path, codec());
+    auto db = Database::open(path, codec(), {"drops"});
     db->put("drops", "c", record(3));
   }
   const std::string full = readFileBytes(path);
-  // Every length from "nothing of the last line" to "all of it but the line feed".
-  for (std::size_t cut = before.size(); cut < full.size(); ++cut) {
-    writeFileBytes(path, full.substr(0, cut));
+  // Every length from "nothing of the last line" to "all of it but the line feed", then the
+  // whole line with its line feed damaged. Only a line that decodes whole is kept.
+  std::vector<std::string> files;
+  for (std::size_t cut = before.size(); cut < full.size(); ++cut)
+    files.push_back(full.substr(0, cut));
+  files.push_back(full.substr(0, full.size() - 1) + "\r");
+  for (const std::string& file : files) {
+    const bool whole = file.size() + 1 >= full.size();
+    const auto at = "at " + std::to_string(file.size()) + (whole ? " (whole)" : "");
+    writeFileBytes(path, file);
     {
-      auto db = Database::open(path, codec());
-      EXPECT_EQ(db->get("drops", "a"), record(1)) << "cut at " << cut;
-      EXPECT_EQ(db->get("drops", "b"), record(2)) << "cut at " << cut;
-      EXPECT_FALSE(db->contains("drops", "c")) << "cut at " << cut;
+      auto db = Database::open(path, codec(), {"drops"});
+      EXPECT_EQ(db->get("drops", "a"), record(1)) << at;
+      EXPECT_EQ(db->get("drops", "b"), record(2)) << at;
+      EXPECT_EQ(db->contains("drops", "c"), whole) << at;
+      EXPECT_EQ(readFileBytes(path), file) << at << ": opening must not write";
       db->put("drops", "d", record(4));  // the next write repairs the tail
     }
-    auto db = Database::open(path, codec());
-    EXPECT_EQ(db->keys("drops"), (std::vector<std::string>{"a", "b", "d"})) << "cut at " << cut;
+    auto db = Database::open(path, codec(), {"drops"});
+    const std::vector<std::string> kept = whole ? std::vector<std::string>{"a", "b", "c", "d"}
+                                                : std::vector<std::string>{"a", "b", "d"};
+    EXPECT_EQ(db->keys("drops"), kept) << at;
   }
 }
 
 TEST(DatabaseCrashTest, CompactionRemovesAnIncompleteTail) {
   TempDir dir;
   const auto path = dir / "drops.db";
-  Database::open(path, codec())->put("drops", "a", record(1));
+  Database::open(path, codec(), {"drops"})->put("drops", "a", record(1));
   writeFileBytes(path, readFileBytes(path) + "AES_ENC:abc");
-  auto db = Database::open(path, codec());
+  auto db = Database::open(path, codec(), {"drops"});
   EXPECT_TRUE(db->compact(true));
   EXPECT_EQ(readFileBytes(path).back(), '\n');
   EXPECT_EQ(db->stats().lines, 2u);
@@ -79,7 +90,7 @@ void killWriterAndCheck(bool compacting, int acknowledgementsBeforeKill) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(channel[0]);
-    auto db = Database::open(path, codec());
+    auto db = Database::open(path, codec(), {"drops"});
     for (int i = 0;; ++i) {
       db->put("drops", "k" + std::to_string(i % 700), record(i));
       if (compacting && i % 50 == 0)
@@ -98,7 +109,7 @@ void killWriterAndCheck(bool compacting, int acknowledgementsBeforeKill) {
   ::waitpid(child, &status, 0);
   ::close(channel[0]);
 
-  auto db = Database::open(path, codec());
+  auto db = Database::open(path, codec(), {"drops"});
   // The newest acknowledged write of every key is there (a later, unacknowledged one may be too).
   for (int i = std::max(0, last - 699); i <= last; ++i) {
     const auto value = db->get("drops", "k" + std::to_string(i % 700));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::vector<std::string> fileLines(const std::filesystem::path& path) {
 
 class DatabaseTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Database> open() { return Database::open(path_, codec()); }
+  std::unique_ptr<Database> open() { return Database::open(path_, codec(), {"drops", "flows"}); }
 
   TempDir dir_;
   std::filesystem::path path_ = dir_ / "nested/Заметки.db";
@@ -92,7 +93,7 @@ TEST_F(DatabaseTest, WrongKeyIsRefusedAndTheFileIsLeftAlone) {
   open()->put("drops", "a", Json{{"title", "x"}});
   const std::string before = readFileBytes(path_);
   try {
-    Database::open(path_, codec("another secret"));
+    Database::open(path_, codec("another secret"), {"drops", "flows"});
     FAIL() << "a wrong key must be refused";
   } catch (const DatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find(path_.string()), std::string::npos) << e.what();
@@ -128,6 +129,86 @@ TEST_F(DatabaseTest, DamagedLinesBeforeTheLastAreRefusedWithoutTouchingTheFile) 
     EXPECT_THROW(open(), DatabaseError) << c.name;
     EXPECT_EQ(readFileBytes(path_), c.bytes) << c.name;
   }
+}
+
+// Hostile files, built from a valid one. Each is either refused with an error that names the
+// file, or opened with every whole record; opening never changes a byte.
+TEST_F(DatabaseTest, HostileFilesAreRefusedOrOpenedWithTheirRecordsAndNeverChanged) {
+  {
+    auto db = open();
+    db->put("drops", "a", Json{{"title", "one"}});
+    db->put("flows", "b", Json{{"title", "two"}});
+  }
+  const auto lines = fileLines(path_);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string codecField = Json::parse(lines[0])["codec"].dump();
+  const auto header = [&](const std::string& version,
+                          const std::string& format = "\"zorvapp-db\"") {
+    return "{\"format\":" + format + ",\"version\":" + version + ",\"codec\":" + codecField + "}";
+  };
+  const std::string body = lines[1] + "\n" + lines[2] + "\n";
+  // A line feed lost to a torn write, or one flipped bit of an IV, can rename a record's store.
+  const std::string otherStore = codec()->encode(R"({"store":"dropr","key":"c","value":{}})");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool opens;
+    std::size_t records;  // of both stores
+  };
+  const std::vector<Case> corpus = {
+      {"version 1e20", header("1e20") + "\n" + body, false, 0},
+      {"version 1.5", header("1.5") + "\n" + body, false, 0},
+      {"version 1.0", header("1.0") + "\n" + body, false, 0},
+      {"version 4294967297", header("4294967297") + "\n" + body, false, 0},
+      {"version 2^64 + 1", header("18446744073709551617") + "\n" + body, false, 0},
+      {"version 1e400", header("1e400") + "\n" + body, false, 0},
+      {"version as text", header("\"1\"") + "\n" + body, false, 0},
+      {"version null", header("null") + "\n" + body, false, 0},
+      {"format as number", header("1", "5") + "\n" + body, false, 0},
+      {"codec as number",
+       std::string(R"({"format":"zorvapp-db","version":1,"codec":5})") + "\n" + body, false, 0},
+      {"header is an array", "[1]\n" + body, false, 0},
+      {"header nested deeply", std::string(100000, '[') + "\n" + body, false, 0},
+      {"no line feed at all", "AES_ENC:abc", false, 0},
+      {"torn header", lines[0].substr(0, lines[0].size() / 2), false, 0},
+      {"store the file does not hold", lines[0] + "\n" + otherStore + "\n" + body, false, 0},
+      {"last line of a store the file does not hold", lines[0] + "\n" + body + otherStore + "\n",
+       false, 0},
+      {"valid file", lines[0] + "\n" + body, true, 2},
+      {"last line feed missing", lines[0] + "\n" + body.substr(0, body.size() - 1), true, 2},
+      {"last line feed damaged", lines[0] + "\n" + body.substr(0, body.size() - 1) + "\x7f", true,
+       2},
+      {"torn last line", lines[0] + "\n" + lines[1] + "\n" + lines[2].substr(0, 30), true, 1},
+      {"torn last line of another store", lines[0] + "\n" + body + otherStore, true, 2},
+      {"header without its line feed", lines[0], true, 0},
+  };
+  for (const Case& c : corpus) {
+    writeFileBytes(path_, c.bytes);
+    try {
+      auto db = open();
+      EXPECT_TRUE(c.opens) << c.name << " was opened";
+      EXPECT_EQ(db->count("drops") + db->count("flows"), c.records) << c.name;
+    } catch (const DatabaseError& e) {
+      EXPECT_FALSE(c.opens) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(path_.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFileBytes(path_), c.bytes) << c.name << ": the file was changed";
+    if (!c.opens)
+      continue;
+    // The next write keeps every whole record.
+    open()->put("drops", "z", Json{{"title", "later"}});
+    auto db = open();
+    EXPECT_EQ(db->count("drops") + db->count("flows"), c.records + 1) << c.name;
+  }
+}
+
+TEST_F(DatabaseTest, WritingToAStoreTheFileDoesNotHoldIsRefusedBeforeAnythingIsWritten) {
+  auto db = open();
+  db->put("drops", "a", Json{{"title", "one"}});
+  const std::string before = readFileBytes(path_);
+  EXPECT_THROW(db->put("notes", "a", Json{{"title", "lost"}}), std::invalid_argument);
+  EXPECT_EQ(readFileBytes(path_), before);
+  EXPECT_FALSE(db->contains("notes", "a"));
 }
 
 TEST_F(DatabaseTest, ASecondOpenOfTheSameFileIsRefused) {

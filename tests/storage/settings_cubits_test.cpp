@@ -36,7 +36,8 @@ class SettingsCubitsTest : public ::testing::Test {
   }
   template <typename T>
   std::unique_ptr<Store<T>> openStore(const std::string& name) {
-    return std::make_unique<Store<T>>(name, Database::open(dir_.path() / (name + ".db"), codec_));
+    return std::make_unique<Store<T>>(name,
+                                      Database::open(dir_.path() / (name + ".db"), codec_, {name}));
   }
 
   testing::TempDir dir_;

@@ -34,6 +34,26 @@ void parseJsonText(benchmark::State& state) {
 }
 BENCHMARK(parseJsonText)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// One object of at least `bytes` bytes of JSON with a key per entry, as a settings or map
+// record grows.
+std::string wideObjectText(std::size_t bytes) {
+  std::string text = "{";
+  for (int key = 0; text.size() < bytes; ++key) {
+    if (key > 0)
+      text += ',';
+    text += "\"key " + std::to_string(key) + "\":" + std::to_string(key);
+  }
+  return text + "}";
+}
+
+void parseJsonTextWideObject(benchmark::State& state) {
+  const std::string text = wideObjectText(static_cast<std::size_t>(state.range(0)) * kMegabyte);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zorv::parseJsonText(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(parseJsonTextWideObject)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // A bullet list of at least `bytes` bytes of JSON whose items go in and out by one level.
 std::vector<zorv::Json> alternatingIndentList(std::size_t bytes) {
   std::vector<zorv::Json> ops;

@@ -429,6 +429,8 @@ std::optional<InsertOp> embedOp(const Json& insert) {
 // inserts are dropped.
 std::vector<InsertOp> convertOps(const std::vector<Json>& ops) {
   std::vector<InsertOp> result;
+  // Operations are large; growing the vector step by step would copy them again and again.
+  result.reserve(ops.size() + 1);
   for (const Json& op : ops) {
     if (!op.is_object())
       continue;

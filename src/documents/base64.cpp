@@ -17,18 +17,20 @@ unsigned char* bytesOf(std::string& text) {
   return reinterpret_cast<unsigned char*>(text.data());
 }
 
-// Opening a large database checks every character, so the test is one table lookup.
-constexpr std::array<bool, 256> kBase64Chars = [] {
-  std::array<bool, 256> table{};
-  for (const char c :
-       std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
-    table[static_cast<unsigned char>(c)] = true;
-  }
+// Opening a large database checks every character, so the test is one table lookup: the value
+// of a character of the alphabet, -1 for any other.
+constexpr std::array<signed char, 256> kBase64Values = [] {
+  std::array<signed char, 256> table{};
+  table.fill(-1);
+  const std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
   return table;
 }();
 
-bool isBase64Char(char c) {
-  return kBase64Chars[static_cast<unsigned char>(c)];
+int base64Value(char c) {
+  return kBase64Values[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -52,9 +54,14 @@ std::optional<std::string> decodeBase64(std::string_view text) {
   if (text.back() == '=')
     padding = text[text.size() - 2] == '=' ? 2 : 1;
   for (std::size_t i = 0; i < text.size() - padding; ++i) {
-    if (!isBase64Char(text[i]))
+    if (base64Value(text[i]) < 0)
       return std::nullopt;
   }
+  // The bits of the last character that padding leaves over must be zero; otherwise two texts
+  // would decode to the same bytes.
+  const int unusedBitsMask = padding == 2 ? 0x0F : padding == 1 ? 0x03 : 0;
+  if (padding > 0 && (base64Value(text[text.size() - padding - 1]) & unusedBitsMask) != 0)
+    return std::nullopt;
   std::string bytes(text.size() / 4 * 3, '\0');
   const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
   if (length < 0 || static_cast<std::size_t>(length) != bytes.size())

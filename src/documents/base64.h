@@ -10,8 +10,9 @@ namespace zorv {
 // std::length_error when the text would exceed INT_MAX characters.
 std::string encodeBase64(std::string_view bytes);
 
-// Strict: the empty text, white space, a missing or misplaced "=" or any character outside the
-// alphabet gives none.
+// Strict: the empty text, white space, a missing or misplaced "=", any character outside the
+// alphabet or a text other than the one encodeBase64 writes for the bytes (padding bits not
+// zero) gives none.
 std::optional<std::string> decodeBase64(std::string_view text);
 
 }  // namespace zorv

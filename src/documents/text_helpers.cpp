@@ -133,6 +133,23 @@ std::string pathJoin(const std::vector<std::string>& parts) {
   return path.string();
 }
 
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  std::string result;
+  std::size_t start = 0;
+  std::size_t found = text.find(from);
+  if (found == std::string::npos)
+    return text;
+  result.reserve(text.size());
+  while (found != std::string::npos) {
+    result.append(text, start, found - start);
+    result += to;
+    start = found + from.size();
+    found = text.find(from, start);
+  }
+  result.append(text, start);
+  return result;
+}
+
 std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator) {
   std::string text;
   for (std::size_t i = 0; i < parts.size(); ++i) {

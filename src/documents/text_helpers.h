@@ -37,6 +37,9 @@ WordsAndCharacters countWordsAndCharactersOfList(const std::vector<std::string>&
 // The UTF-16 code units in reverse order (an unpaired surrogate becomes U+FFFD in UTF-8).
 std::string reverseString(std::string_view text);
 
+// Every occurrence of `from` (not empty) replaced by `to`, left to right and without overlaps.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
 // The parts with the separator between each two.
 std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "runtime/clock.h"
 
@@ -22,11 +21,12 @@ constexpr std::int64_t dayStartMicros(const year_month_day& date) {
   return std::chrono::sys_days(date).time_since_epoch().count() * kMicrosPerDay;
 }
 
-// The calendar types cover the years -32767..32767; moments beyond are written as its ends.
+// The canonical text has a four-digit year: moments in UTC years 0001..9999 are read, and moments
+// beyond are written as these ends, so every text written reads back.
 constexpr std::int64_t kMinMicros =
-    dayStartMicros({std::chrono::year::min(), std::chrono::January, std::chrono::day{1}});
+    dayStartMicros({std::chrono::year{1}, std::chrono::January, std::chrono::day{1}});
 constexpr std::int64_t kMaxMicros =
-    dayStartMicros({std::chrono::year::max(), std::chrono::December, std::chrono::day{31}}) +
+    dayStartMicros({std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}}) +
     kMicrosPerDay - 1;
 
 // A cursor over the text with the few reads the timestamp forms need.
@@ -118,6 +118,12 @@ std::optional<std::int64_t> readTimeOfDay(Reader& reader) {
          *fraction;
 }
 
+std::optional<std::int64_t> inWrittenRange(std::int64_t micros) {
+  if (micros < kMinMicros || micros > kMaxMicros)
+    return std::nullopt;
+  return micros;
+}
+
 }  // namespace
 
 std::string formatTimestamp(std::int64_t micros) {
@@ -130,8 +136,8 @@ std::string formatTimestamp(std::int64_t micros) {
 
   char text[48];
   int length = std::snprintf(
-      text, sizeof text, "%s%04d-%02u-%02u %02d:%02d:%02d.%03d", year < 0 ? "-" : "",
-      std::abs(year), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+      text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d.%03d", year,
+      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
       static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
       static_cast<int>(time.seconds().count()), static_cast<int>(subsecond / 1000));
   if (subsecond % 1000 != 0) {
@@ -157,7 +163,7 @@ std::optional<std::int64_t> parseTimestamp(std::string_view text) {
   if (!date.ok())
     return std::nullopt;
   if (reader.atEnd())
-    return dayStartMicros(date);
+    return inWrittenRange(dayStartMicros(date));
 
   if (!reader.accept('T') && !reader.accept('t') && !reader.accept(' '))
     return std::nullopt;
@@ -167,7 +173,7 @@ std::optional<std::int64_t> parseTimestamp(std::string_view text) {
   const auto offset = readZoneOffset(reader);
   if (!offset || !reader.atEnd())
     return std::nullopt;
-  return dayStartMicros(date) + *timeOfDay - *offset;
+  return inWrittenRange(dayStartMicros(date) + *timeOfDay - *offset);
 }
 
 std::string now() {

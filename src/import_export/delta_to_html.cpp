@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -243,23 +242,6 @@ bool isValidLanguage(std::string_view text) {
 
 // ---- text and link encoding ----
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-  std::string result;
-  std::size_t start = 0;
-  std::size_t found = text.find(from);
-  if (found == std::string::npos)
-    return text;
-  result.reserve(text.size());
-  while (found != std::string::npos) {
-    result.append(text, start, found - start);
-    result += to;
-    start = found + from.size();
-    found = text.find(from, start);
-  }
-  result.append(text, start);
-  return result;
-}
-
 // Text is decoded first, so entities already in it are not encoded twice; like the reference,
 // the replacements run one after another.
 std::string encodeHtml(std::string text) {
@@ -274,14 +256,16 @@ std::string encodeHtml(std::string text) {
   return text;
 }
 
-std::string encodeLink(std::string text) {
+// Like text, an address is decoded first: "?a=1&amp;b=2" keeps a single "&amp;".
+std::string encodeLink(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
       {"&", "&amp;"},  {"<", "&lt;"},  {">", "&gt;"},  {"\"", "&quot;"},
       {"'", "&#x27;"}, {"(", "&#40;"}, {")", "&#41;"},
   };
+  std::string encoded = decodeLinkEntities(text);
   for (const auto& [character, entity] : kEntities)
-    text = replaceAll(std::move(text), character, entity);
-  return text;
+    encoded = replaceAll(std::move(encoded), character, entity);
+  return encoded;
 }
 
 std::string safeHref(const Json& value) {
@@ -445,6 +429,8 @@ std::optional<InsertOp> embedOp(const Json& insert) {
 // inserts are dropped.
 std::vector<InsertOp> convertOps(const std::vector<Json>& ops) {
   std::vector<InsertOp> result;
+  // Operations are large; growing the vector step by step would copy them again and again.
+  result.reserve(ops.size() + 1);
   for (const Json& op : ops) {
     if (!op.is_object())
       continue;
@@ -602,41 +588,44 @@ std::vector<Group> mergeSameStyleBlocks(std::vector<Group> groups) {
   return result;
 }
 
-bool placeUnderParent(const std::shared_ptr<ListGroup>& target,
-                      const std::vector<std::shared_ptr<ListGroup>>& before) {
-  for (auto it = before.rbegin(); it != before.rend(); ++it) {
-    if (target->firstOp().attributes.indent > (*it)->firstOp().attributes.indent) {
-      ListItem& parent = (*it)->items.back();
-      if (parent.innerList) {
-        parent.innerList->items.insert(parent.innerList->items.end(), target->items.begin(),
-                                       target->items.end());
-      } else {
-        parent.innerList = target;
-      }
-      return true;
-    }
-  }
-  return false;
-}
-
 // Deeper indents first, each list goes under the last item of the nearest earlier list with a
-// smaller indent.
+// smaller indent (joining the list already there). Lists with smaller indents move only after the
+// deeper ones, so that nearest earlier list is the same as in the section as given: it is found
+// for every list in one pass, and lists whose items change indent at every line stay linear.
 std::vector<std::shared_ptr<ListGroup>> nestListSection(
-    std::vector<std::shared_ptr<ListGroup>> section) {
-  std::map<int, std::vector<std::shared_ptr<ListGroup>>, std::greater<>> byIndent;
-  for (const auto& list : section) {
-    if (const int indent = list->firstOp().attributes.indent; indent > 0)
-      byIndent[indent].push_back(list);
+    const std::vector<std::shared_ptr<ListGroup>>& section) {
+  const auto indent = [&](std::size_t i) { return section[i]->firstOp().attributes.indent; };
+  std::vector<std::optional<std::size_t>> parent(section.size());
+  std::vector<std::size_t> shallower;  // earlier lists, indents rising towards the back
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    while (!shallower.empty() && indent(shallower.back()) >= indent(i))
+      shallower.pop_back();
+    if (!shallower.empty())
+      parent[i] = shallower.back();
+    shallower.push_back(i);
   }
-  for (const auto& [indent, lists] : byIndent) {
-    for (const auto& list : lists) {
-      const auto at = std::find(section.begin(), section.end(), list);
-      const std::vector<std::shared_ptr<ListGroup>> before(section.begin(), at);
-      if (placeUnderParent(list, before))
-        section.erase(at);
+  std::vector<std::size_t> placed;
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    if (parent[i])
+      placed.push_back(i);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [&](std::size_t a, std::size_t b) { return indent(a) > indent(b); });
+  for (const std::size_t i : placed) {
+    ListItem& parentItem = section[*parent[i]]->items.back();
+    if (parentItem.innerList) {
+      std::vector<ListItem>& items = parentItem.innerList->items;
+      items.insert(items.end(), section[i]->items.begin(), section[i]->items.end());
+    } else {
+      parentItem.innerList = section[i];
     }
   }
-  return section;
+  std::vector<std::shared_ptr<ListGroup>> nested;
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    if (!parent[i])
+      nested.push_back(section[i]);
+  }
+  return nested;
 }
 
 std::vector<Group> nestLists(std::vector<Group> groups) {
@@ -670,7 +659,7 @@ std::vector<Group> nestLists(std::vector<Group> groups) {
     while (i < lists.size() && std::holds_alternative<std::shared_ptr<ListGroup>>(lists[i]))
       section.push_back(std::get<std::shared_ptr<ListGroup>>(lists[i++]));
     if (section.size() > 1)
-      section = nestListSection(std::move(section));
+      section = nestListSection(section);
     nested.insert(nested.end(), section.begin(), section.end());
   }
 
@@ -890,8 +879,9 @@ class Renderer {
   static std::string renderInline(const InsertOp& op) {
     if (op.isCustomEmbed())
       return "";
+    // Only text breaks lines: a line feed in an attribute value stays inside its quotes.
     const HtmlParts parts = htmlParts(op);
-    return replaceAll(parts.openingTag + parts.content + parts.closingTag, kNewLine, kBr);
+    return parts.openingTag + replaceAll(parts.content, kNewLine, kBr) + parts.closingTag;
   }
 
   static std::string renderInlines(const std::vector<const InsertOp*>& ops, bool paragraph) {

@@ -263,10 +263,10 @@ std::string codeSpan(std::string_view code) {
   return fence + padding + std::string(code) + padding + fence;
 }
 
-// A link destination: sanitized, control characters percent-encoded, and in angle brackets when
-// it holds spaces or brackets.
+// A link destination: sanitized, entities already in it read as in the HTML export, control
+// characters percent-encoded, and in angle brackets when it holds spaces or brackets.
 std::string linkDestination(std::string_view target) {
-  const std::string url = sanitizeLinkUrl(target);
+  const std::string url = decodeLinkEntities(sanitizeLinkUrl(target));
   const bool pointy = url.empty() || url.find_first_of(" <>") != std::string::npos;
   std::string destination = pointy ? "<" : "";
   for (const char c : url) {

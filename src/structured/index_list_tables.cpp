@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "documents/delta_text.h"
 #include "documents/text_helpers.h"
@@ -125,7 +126,7 @@ void appendHtmlEntry(std::string& out, const Json& entry, const FieldSettings& s
   if (settings.shown("link")) {
     // An empty target stays empty: the read view ignores it, while "unsafe:" would look broken.
     const std::string link = indexEntryText(entry, "link");
-    const std::string href = link.empty() ? link : sanitizeLinkUrl(link);
+    const std::string href = link.empty() ? link : decodeLinkEntities(sanitizeLinkUrl(link));
     title = "<a href=\"" + escapeHtml(href) + "\">" + title + "</a>";
   }
   out += " <tr>";
@@ -322,6 +323,17 @@ std::string sanitizeLinkUrl(std::string_view url) {
       return cleaned;
   }
   return "unsafe:" + cleaned;
+}
+
+std::string decodeLinkEntities(std::string_view url) {
+  static constexpr std::pair<std::string_view, std::string_view> kReferences[] = {
+      {"&amp;", "&"},  {"&lt;", "<"},  {"&gt;", ">"},  {"&quot;", "\""},
+      {"&#x27;", "'"}, {"&#40;", "("}, {"&#41;", ")"},
+  };
+  std::string decoded(url);
+  for (const auto& [reference, character] : kReferences)
+    decoded = replaceAll(std::move(decoded), reference, character);
+  return decoded;
 }
 
 }  // namespace zorv

@@ -16,7 +16,7 @@ namespace zorv {
 std::string indexListToTextTable(const std::vector<Json>& items);
 
 // The HTML table of an index-list body for the read view. Text is escaped with escapeHtml and
-// link targets pass through sanitizeLinkUrl.
+// link targets pass through sanitizeLinkUrl and decodeLinkEntities.
 std::string indexListToHtmlTable(const std::vector<Json>& items);
 
 // The index list as Delta operations, for renderers of rich text: per entry one list line (a
@@ -31,5 +31,11 @@ std::string escapeHtml(std::optional<std::string_view> text);
 // removed, and "unsafe:" put in front unless it starts with http:, https:, ftp:, sftp:, file:,
 // blob:, mailto:, tel:, data:image/, "#" or "/". Not HTML-escaped.
 std::string sanitizeLinkUrl(std::string_view url);
+
+// A link address with the character references HTML writers put into addresses ("&amp;", "&lt;",
+// "&gt;", "&quot;", "&#x27;", "&#40;", "&#41;") read as their characters, one reference after the
+// other, as the reference Delta converter reads an address before escaping it: an address that
+// already holds "&amp;" is then escaped once, not twice.
+std::string decodeLinkEntities(std::string_view url);
 
 }  // namespace zorv

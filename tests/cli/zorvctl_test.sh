@@ -67,6 +67,9 @@ check "time parse offset" 0 '2025-03-01 08:20:30\.000Z' "" "" time parse "2025-0
 check "time parse date" 0 '2025-03-01 00:00:00\.000Z' "" "" time parse "2025-03-01"
 check "time parse micros" 0 '2025-03-01 10:20:30\.000001Z' "" "" time parse "2025-03-01 10:20:30.000001Z"
 check "time parse bad" 2 "" "not a timestamp.*" "" time parse "2025-02-30"
+check "time parse last moment" 0 '9999-12-31 23:59:59\.999999Z' "" "" time parse "9999-12-31T23:59:59.999999Z"
+check "time parse past 9999" 2 "" "not a timestamp.*" "" time parse "9999-12-31T23:59:59-23:59"
+check "time parse before 0001" 2 "" "not a timestamp.*" "" time parse "0001-01-01T00:30+01:00"
 
 # text helpers
 check "area" 0 'myarea2' "" 'My Area-2' text area

@@ -31,9 +31,47 @@ TEST(TimestampTest, FormatsCanonicalText) {
   }
 }
 
-TEST(TimestampTest, FormatOfExtremeMomentsDoesNotBreak) {
-  EXPECT_FALSE(formatTimestamp(INT64_MAX).empty());
-  EXPECT_FALSE(formatTimestamp(INT64_MIN).empty());
+constexpr std::int64_t kFirstMoment = -62135596800LL * 1'000'000;     // 0001-01-01
+constexpr std::int64_t kLastMoment = 253402300800LL * 1'000'000 - 1;  // 9999-12-31, last micro
+
+// Only the years 0001 to 9999 have a canonical text; moments beyond are written as these ends,
+// so that whatever is written reads back.
+TEST(TimestampTest, FormatOfExtremeMomentsReadsBack) {
+  const struct {
+    std::int64_t micros;
+    const char* text;
+  } cases[] = {
+      {INT64_MIN, "0001-01-01 00:00:00.000Z"},
+      {kFirstMoment - 1, "0001-01-01 00:00:00.000Z"},
+      {kLastMoment + 1, "9999-12-31 23:59:59.999999Z"},
+      {INT64_MAX, "9999-12-31 23:59:59.999999Z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatTimestamp(c.micros), c.text) << c.micros;
+    EXPECT_TRUE(parseTimestamp(formatTimestamp(c.micros))) << c.micros;
+  }
+}
+
+// Only moments whose UTC year has four digits are read, as only those are written.
+TEST(TimestampTest, ReadsOnlyMomentsWithFourDigitYears) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> micros;
+  } cases[] = {
+      {"0001-01-01", kFirstMoment},
+      {"0001-01-01T01:00+01:00", kFirstMoment},
+      {"0000-12-31T23:59-00:01", kFirstMoment},
+      {"9999-12-31T23:59:59.999999Z", kLastMoment},
+      {"9999-12-31T23:59:59.999999+23:59", kLastMoment - 1439LL * 60'000'000},
+      {"0000-01-01", std::nullopt},
+      {"0000-12-31T23:59:59.999999Z", std::nullopt},
+      {"0001-01-01T00:30+01:00", std::nullopt},
+      {"0001-01-01T00:00:00.000001+00:01", std::nullopt},
+      {"9999-12-31T23:59:59-23:59", std::nullopt},
+      {"9999-12-31T23:30:00-00:30", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parseTimestamp(c.text), c.micros) << c.text;
 }
 
 TEST(TimestampTest, ReadsIsoForms) {
@@ -55,7 +93,6 @@ TEST(TimestampTest, ReadsIsoForms) {
       {"2025-03-01T05:50:30.5-04:30", kMarch1 + 500000},
       {"2025-03-01T00:20:30+14:00", kMarch1 - 24LL * 3'600'000'000},
       {"2025-03-01", kMarch1 - (10 * 3600 + 20 * 60 + 30) * 1'000'000LL},
-      {"0000-01-01", -62167219200LL * 1'000'000},
   };
   for (const auto& c : cases)
     EXPECT_EQ(parseTimestamp(c.text), c.micros) << c.text;

@@ -100,6 +100,58 @@ TEST(DeltaToHtmlTest, DocumentValuesCannotInjectMarkup) {
     EXPECT_EQ(deltaToHtml(ops(c.ops)), c.html) << c.name;
 }
 
+// A line feed ends a line only in text; inside a quoted attribute it stays a line feed.
+TEST(DeltaToHtmlTest, LineFeedsInAttributeValuesStayOutOfTheMarkup) {
+  const struct {
+    const char* name;
+    const char* ops;
+    const char* html;
+  } cases[] = {
+      {"font", R"([{"insert": "a", "attributes": {"font": "Fira\nSans"}}, {"insert": "\n"}])",
+       "<p><span style=\"font-family:Fira\nSans\">a</span></p>"},
+      {"link and rel", R"([{"insert": "a", "attributes": {"link": "https://x.org/a\nb",
+          "rel": "no\nfollow"}}, {"insert": "\n"}])",
+       "<p><a href=\"https://x.org/a\nb\" target=\"_blank\" rel=\"no\nfollow\">a</a></p>"},
+      {"image", R"([{"insert": {"image": "https://x.org/a\nb.png"}}, {"insert": "\n"}])",
+       "<p><img src=\"https://x.org/a\nb.png\"/></p>"},
+      {"linked image", R"([{"insert": {"image": "/i.png"}, "attributes":
+          {"link": "/a\nb"}}, {"insert": "\n"}])",
+       "<p><a href=\"/a\nb\" target=\"_blank\"><img src=\"/i.png\"/></a></p>"},
+      {"formula text still breaks", R"([{"insert": {"formula": "a\nb"}}, {"insert": "\n"}])",
+       "<p><span>a<br/>b</span></p>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(deltaToHtml(ops(c.ops)), c.html) << c.name;
+}
+
+// Entities already in an address are read as the characters they stand for, so each is
+// written once; the reference converter decodes before it encodes.
+TEST(DeltaToHtmlTest, EntitiesInAddressesAreEscapedOnce) {
+  const struct {
+    const char* address;
+    const char* href;
+  } cases[] = {
+      {"https://x.org/?a=1&amp;b=2", "https://x.org/?a=1&amp;b=2"},
+      {"https://x.org/?a=1&b=2", "https://x.org/?a=1&amp;b=2"},
+      {"/p?q=&lt;&gt;&quot;&#x27;&#40;&#41;", "/p?q=&lt;&gt;&quot;&#x27;&#40;&#41;"},
+      {"/p?q=<>\"'()", "/p?q=&lt;&gt;&quot;&#x27;&#40;&#41;"},
+      // One decoding pass, like the reference: what it leaves stays text.
+      {"/p?q=&amp;amp;", "/p?q=&amp;amp;"},
+      {"/p?q=&#x2F;&nbsp;", "/p?q=&amp;#x2F;&amp;nbsp;"},
+      {"javascript&#40;1&#41;", "unsafe:javascript&#40;1&#41;"},
+  };
+  for (const auto& c : cases) {
+    const Json link = Json::array({{{"insert", "a"}, {"attributes", {{"link", c.address}}}}});
+    EXPECT_EQ(deltaToHtml(link.get<std::vector<Json>>()),
+              std::string("<p><a href=\"") + c.href + "\" target=\"_blank\">a</a></p>")
+        << c.address;
+    const Json image = Json::array({{{"insert", {{"image", c.address}}}}});
+    EXPECT_EQ(deltaToHtml(image.get<std::vector<Json>>()),
+              std::string("<p><img src=\"") + c.href + "\"/></p>")
+        << c.address;
+  }
+}
+
 TEST(DeltaToHtmlTest, NestsListsByIndentWithJumpsAndDeepLevels) {
   // An item deeper than its predecessor by more than one goes under the nearest shallower item;
   // levels past nine still nest in order.
@@ -113,6 +165,46 @@ TEST(DeltaToHtmlTest, NestsListsByIndentWithJumpsAndDeepLevels) {
             "<ol><li>a<ol><li>b</li><li>c<ul><li>d<ul><li>e</li></ul></li></ul></li>"
             R"(<li style="list-style-type:'☐';padding-left: 0.5em;" data-checked="false">f</li>)"
             "</ol></li></ol>");
+}
+
+// Each list goes under the last item of the nearest earlier list with a smaller indent, deeper
+// lists first; lists without such a list stay where they are.
+TEST(DeltaToHtmlTest, NestsListsOfChangingIndents) {
+  const auto item = [](const char* text, const char* kind, int indent) {
+    return Json::array({{{"insert", text}},
+                        {{"insert", "\n"}, {"attributes", {{"list", kind}, {"indent", indent}}}}});
+  };
+  const struct {
+    const char* name;
+    std::vector<Json> lines;
+    const char* html;
+  } cases[] = {
+      {"alternating",
+       {item("a", "bullet", 0), item("b", "bullet", 1), item("c", "bullet", 0),
+        item("d", "bullet", 1)},
+       "<ul><li>a<ul><li>b</li></ul></li><li>c<ul><li>d</li></ul></li></ul>"},
+      {"deeper lists placed before shallower ones",
+       {item("a", "bullet", 0), item("b", "bullet", 2), item("c", "bullet", 1),
+        item("d", "bullet", 2), item("e", "bullet", 1)},
+       "<ul><li>a<ul><li>b</li><li>c<ul><li>d</li></ul></li><li>e</li></ul></li></ul>"},
+      {"no shallower list before",
+       {item("a", "bullet", 2), item("b", "bullet", 1), item("c", "bullet", 0),
+        item("d", "bullet", 1)},
+       "<ul><li>a</li><li>b</li><li>c<ul><li>d</li></ul></li></ul>"},
+      {"kinds mixed",
+       {item("a", "ordered", 0), item("b", "bullet", 1), item("c", "ordered", 1),
+        item("d", "bullet", 0)},
+       "<ol><li>a<ul><li>b</li><li>c</li></ul></li></ol><ul><li>d</li></ul>"},
+      {"a paragraph ends the section",
+       {item("a", "bullet", 0), Json::array({{{"insert", "x\n"}}}), item("b", "bullet", 1)},
+       "<ul><li>a</li></ul><p>x</p><ul><li>b</li></ul>"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Json> ops;
+    for (const Json& line : c.lines)
+      ops.insert(ops.end(), line.begin(), line.end());
+    EXPECT_EQ(deltaToHtml(ops), c.html) << c.name;
+  }
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ TEST(DeltaToMarkdownTest, CommonMarkReadsBackTheStructure) {
            {"insert": " and "},
            {"insert": "that", "attributes": {"link": "javascript:alert(1)"}}, {"insert": " "},
            {"insert": "space", "attributes": {"link": "https://x.org/a b"}}, {"insert": "\n"}])j",
-       "[see **this**](https://x.org/a_\\(b\\)?c=1&amp;amp;d) and "
+       "[see **this**](https://x.org/a_\\(b\\)?c=1&amp;d) and "
        "[that](unsafe:javascript:alert\\(1\\)) [space](<https://x.org/a b>)\n",
-       "<p><a href=\"https://x.org/a_(b)?c=1&amp;amp;d\">see <strong>this</strong></a> and "
+       "<p><a href=\"https://x.org/a_(b)?c=1&amp;d\">see <strong>this</strong></a> and "
        "<a href=\"unsafe:javascript:alert(1)\">that</a> "
        "<a href=\"https://x.org/a%20b\">space</a></p>"},
       {"nested lists and task items",

@@ -115,6 +115,19 @@ TEST(IndexListHtmlTableTest, WritesEveryShownFieldEscaped) {
   EXPECT_EQ(indexListToHtmlTable(parse(R"([{"check": true}])")), "");
 }
 
+// As in the Delta renderers, an entity already in the address is not escaped a second time.
+TEST(IndexListHtmlTableTest, LinkHoldingAnEntityIsEscapedOnce) {
+  const std::vector<Json> items = parse(R"([{"title": true, "link": true},
+      {"title": "T", "link": "https://x.org/?a=1&amp;b=2&c=\"3\""}])");
+  EXPECT_EQ(indexListToHtmlTable(items),
+            "<table>\n"
+            " <tr><td colspan=\"3\" style=\"vertical-align:top;\">"
+            "<a href=\"https://x.org/?a=1&amp;b=2&amp;c=&quot;3&quot;\">"
+            "<h4 style=\"margin:0;\">T</h4></a></td> </tr>\n"
+            " <tr><td colspan=\"3\"><hr/></td></tr>\n"
+            "</table>\n");
+}
+
 TEST(IndexListHtmlTableTest, SecondRowFollowsTheShownCombination) {
   const char* const count = "<td style=\"vertical-align:top;\">5</td>";
   const char* const count3 = "<td colspan=\"3\" style=\"vertical-align:top;\">5</td>";

@@ -46,6 +46,7 @@ check "extra argument" 2 "" 'usage: zorvctl text area' "x" text area extra
 check "empty drop" 0 "$empty_drop" "" '{}' doc read drop
 check "drop normalised" 0 '.*"tags":\["alpha","big_idea"\].*"type":"list","readIn":\["a","5"\]\}' "" \
   '{"tags":[" Big  Idea ","big_idea","Alpha"],"type":"list","readIn":["a",null,"",5]}' doc read drop
+check "drop title one line" 0 '.*"title":"a b c".*' "" '{"title":"a\nb\u2028c"}' doc read drop
 check "drop unknown type" 0 '.*"type":"text".*' "" '{"type":"note"}' doc read drop
 check "drop type error" 2 "" 'type error.*' '{"title":5}' doc read drop
 check "drop body element" 2 "" 'type error.*' '{"body":[1]}' doc read drop
@@ -122,6 +123,8 @@ check "db delete" 0 "" "" "" "${db[@]}" db delete drops b2
 check "db stats" 0 '\{"records":1,"lines":4,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
 check "db compact" 0 "" "" "" "${db[@]}" db compact drops
 check "db stats compacted" 0 '\{"records":1,"lines":2,"bytes":[0-9]+\}' "" "" "${db[@]}" db stats drops
+check "db put title" 0 "" "" '{"id":"f1","title":"Part\none\r\ntwo\u0007"}' "${db[@]}" db put flows
+check "db title one line" 0 '\{"id":"f1","title":"Part one two "\}' "" "" "${db[@]}" db get flows f1
 check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes
 check "deleted store" 0 "" "" '{"id":"x","deletedAt":"2025-01-01 00:00:00.000Z"}' "${db[@]}" db put deleted
 check "box put" 0 "" "" 'secret value' "${db[@]}" box put keys auth_current

@@ -9,6 +9,7 @@
 #include "documents/drop_doc.h"
 #include "documents/flow_doc.h"
 #include "documents/json_text.h"
+#include "documents/text_helpers.h"
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
 #include "storage/deleted_store.h"
@@ -93,6 +94,10 @@ int putRecord(Database& database, const std::string& store, Args, Io& io) {
   } catch (const TypeError& e) {
     throw CliError(kExitUsage, std::string("type error: ") + e.what());
   }
+  // Document titles are stored on one line, as every other path writes them.
+  const auto title = record.find("title");
+  if ((store == "drops" || store == "flows") && title != record.end() && title->is_string())
+    *title = singleLineTitle(title->get<std::string>());
   database.put(store, record["id"].get<std::string>(), record);
   return kExitOk;
 }

@@ -2,6 +2,7 @@
 
 #include "documents/area_tags.h"
 #include "documents/json_fields.h"
+#include "documents/text_helpers.h"
 #include "documents/timestamp.h"
 
 namespace zorv {
@@ -40,7 +41,8 @@ Doc Doc::fromJson(const Json& json) {
   doc.createdAt = textOrEmpty(json, "createdAt");
   doc.updatedAt = textOrEmpty(json, "updatedAt");
   doc.deletedAt = textOrNull(json, "deletedAt");
-  doc.title = textOrEmpty(json, "title");
+  // Records from elsewhere (sync, imports, zorvctl) get the same one-line title as an edit.
+  doc.title = singleLineTitle(textOrEmpty(json, "title"));
   doc.area = textOrNull(json, "area").value_or(*docAreas().begin());
   doc.tags = tagsFromDynamic(member(json, "tags"));
   doc.options = DocOptions::fromJson(member(json, "options"));
@@ -63,7 +65,7 @@ Doc Doc::copyWith(const Changes& changes) const {
   if (changes.tags)
     copy.tags = *changes.tags;
   if (changes.title)
-    copy.title = *changes.title;
+    copy.title = singleLineTitle(*changes.title);
   return copy;
 }
 

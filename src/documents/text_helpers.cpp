@@ -70,6 +70,29 @@ Json stringifyMapValues(const Json& map) {
   return result;
 }
 
+std::string singleLineTitle(std::string_view text) {
+  std::string title;
+  title.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = [&text, i](std::size_t ahead) {
+      return i + ahead < text.size() ? static_cast<unsigned char>(text[i + ahead]) : 0U;
+    };
+    if (byte == '\r' && next(1) == '\n') {
+      ++i;
+    } else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+      ++i;  // C1 controls, U+0085 NEXT LINE among them
+    } else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+      i += 2;  // LINE SEPARATOR, PARAGRAPH SEPARATOR
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      title += text[i];
+      continue;
+    }
+    title += ' ';
+  }
+  return title;
+}
+
 std::string simplifyString(std::string_view text) {
   // Search runs this over every note body, so plain ASCII skips the Unicode machinery.
   if (isAscii(text)) {

@@ -17,6 +17,10 @@ std::string jsonToText(const Json& value);
 // Same keys in the same order, every value turned into its text form; null values stay null.
 Json stringifyMapValues(const Json& map);
 
+// A title is one line: every line break (CR LF counts as one) and every other control character
+// (C0, DEL, C1, U+2028, U+2029) becomes a space; all other bytes stay as they are.
+std::string singleLineTitle(std::string_view text);
+
 // Trimmed, every run of white space removed, lower-cased; for comparing and searching.
 std::string simplifyString(std::string_view text);
 

@@ -1,6 +1,9 @@
 #include "launcher/my_application.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+
+#include <csignal>
 
 #include "app/app_config.h"
 #include "launcher/link_plugin.h"
@@ -65,6 +68,7 @@ void MyApplication::on_startup() {
   add_action(kQuitAction, sigc::mem_fun(*this, &MyApplication::quit));
   // Application actions live under the "app." prefix.
   set_accel_for_action(std::string("app.") + kQuitAction, "<Primary>q");
+  watchQuitSignals();
 }
 
 void MyApplication::on_activate() {
@@ -88,7 +92,21 @@ void MyApplication::on_open(const type_vec_files& files, const Glib::ustring&) {
   sendIncomingLinks(*plugins_, links);
 }
 
+void MyApplication::watchQuitSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    signalSources_.push_back(g_unix_signal_add(signal, &MyApplication::onQuitSignal, this));
+}
+
+gboolean MyApplication::onQuitSignal(gpointer application) {
+  // Dispatched on the main loop, so the quit runs exactly as from the keyboard.
+  static_cast<MyApplication*>(application)->activate_action(kQuitAction);
+  return G_SOURCE_CONTINUE;
+}
+
 void MyApplication::onShutdown() {
+  for (const guint source : signalSources_)
+    g_source_remove(source);
+  signalSources_.clear();
   // The window holds a reference to the application: destroying it here lets both go.
   window_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <giomm/file.h>
+#include <glib.h>
 #include <glibmm/refptr.h>
 #include <glibmm/ustring.h>
 #include <gtkmm/application.h>
@@ -31,9 +32,14 @@ class MyApplication : public Gtk::Application {
  private:
   void createWindow();
   void onShutdown();
+  // SIGTERM, SIGINT and SIGHUP (logout, `kill`, a closed terminal) quit like Ctrl+Q, so pending
+  // delayed saves are written before the process ends.
+  void watchQuitSignals();
+  static gboolean onQuitSignal(gpointer application);
 
   // The command-line arguments after the program path.
   std::vector<std::string> arguments_;
+  std::vector<guint> signalSources_;
   // Declared before the window: the library's widgets may still reach the plugins while the
   // window is torn down.
   std::unique_ptr<PluginRegistry> plugins_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "documents/doc_enums.h"
+#include "documents/text_helpers.h"
 #include "documents/timestamp.h"
 #include "notes/init_new_doc.h"
 #include "runtime/logger.h"
@@ -61,6 +62,8 @@ Task<bool> DropEditCubit::load(std::optional<std::string> id, std::optional<std:
 }
 
 void DropEditCubit::setTitle(std::string title) {
+  // The stored form of the title, so a paste that only differs in line breaks writes nothing.
+  title = singleLineTitle(title);
   if (title == latest().title)
     return;
   update(latest().copyWith({.title = std::move(title)}), false);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "documents/text_helpers.h"
 #include "documents/timestamp.h"
 #include "notes/init_new_doc.h"
 #include "runtime/errors.h"
@@ -20,6 +21,8 @@ Task<bool> FlowEditCubit::load(std::optional<std::string> id) {
 }
 
 void FlowEditCubit::setTitle(std::string title) {
+  // The stored form of the title, so a paste that only differs in line breaks writes nothing.
+  title = singleLineTitle(title);
   if (title == latest().title)
     return;
   update(latest().copyWith({.title = std::move(title)}), false);

@@ -46,6 +46,7 @@ check "extra argument" 2 "" 'usage: zorvctl text area' "x" text area extra
 check "empty drop" 0 "$empty_drop" "" '{}' doc read drop
 check "drop normalised" 0 '.*"tags":\["alpha","big_idea"\].*"type":"list","readIn":\["a","5"\]\}' "" \
   '{"tags":[" Big  Idea ","big_idea","Alpha"],"type":"list","readIn":["a",null,"",5]}' doc read drop
+check "drop title one line" 0 '.*"title":"a b c".*' "" '{"title":"a\nb\u2028c"}' doc read drop
 check "drop unknown type" 0 '.*"type":"text".*' "" '{"type":"note"}' doc read drop
 check "drop type error" 2 "" 'type error.*' '{"title":5}' doc read drop
 check "drop body element" 2 "" 'type error.*' '{"body":[1]}' doc read drop
@@ -135,6 +136,8 @@ check "db stats without header" 1 "" ".*zorvapp_flows_encrypted.db.*" "" "${db[@
   failures=$((failures + 1))
 }
 rm "$flows_file"
+check "db put title" 0 "" "" '{"id":"f1","title":"Part\none\r\ntwo\u0007"}' "${db[@]}" db put flows
+check "db title one line" 0 '\{"id":"f1","title":"Part one two "\}' "" "" "${db[@]}" db get flows f1
 check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes
 check "deleted store" 0 "" "" '{"id":"x","deletedAt":"2025-01-01 00:00:00.000Z"}' "${db[@]}" db put deleted
 check "box put" 0 "" "" 'secret value' "${db[@]}" box put keys auth_current

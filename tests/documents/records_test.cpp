@@ -236,6 +236,14 @@ TEST_F(CopyWithTest, TakesGivenInputsAndKeepsIdentity) {
   EXPECT_EQ(flow.options, flow_.options);
 }
 
+TEST_F(CopyWithTest, TitlesAreOneLineOnEveryWayIn) {
+  EXPECT_EQ(drop_.copyWith({.title = "one\r\ntwo\tthree"}).title, "one two three");
+  EXPECT_EQ(flow_.copyWith({.title = "Book\nPart\u2028two"}).title, "Book Part two");
+  const Json record = {{"id", "d1"}, {"title", "from\nelsewhere\x01"}};
+  EXPECT_EQ(DropDoc::fromJson(record).title, "from elsewhere ");
+  EXPECT_EQ(FlowDoc::fromJson(record).toJson()["title"], "from elsewhere ");
+}
+
 TEST(DeletedDocTest, ReadsMissingIdAndTimeAsNullText) {
   const DeletedDoc empty = DeletedDoc::fromJson(Json::object());
   EXPECT_EQ(empty, (DeletedDoc{.id = "null", .deletedAt = "null", .modified = std::nullopt}));

@@ -46,6 +46,37 @@ TEST(StringifyMapValuesTest, RejectsAnythingButAnObject) {
   }
 }
 
+TEST(SingleLineTitleTest, LineBreaksAndControlsBecomeSpaces) {
+  const struct {
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {"Plain title", "Plain title"},
+      {"", ""},
+      {"one\ntwo", "one two"},
+      // A Windows line break is one break; a lone CR is one too.
+      {"one\r\ntwo\rthree", "one two three"},
+      {"\n\nlead and trail\n", "  lead and trail "},
+      {"tab\there\vand\ffeed", "tab here and feed"},
+      {std::string("nul\0x", 5), "nul x"},
+      {"esc\x1b"
+       "del\x7f"
+       "end",
+       "esc del end"},
+      // C1 controls (NEXT LINE among them), line and paragraph separators.
+      {"a\u0085b\u0080c\u009fd", "a b c d"},
+      {"line\u2028par\u2029end", "line par end"},
+      // Printable neighbours of the controls stay.
+      {"nbsp\u00a0é\u00a1 ‧\u2027 \u202a", "nbsp\u00a0é\u00a1 ‧\u2027 \u202a"},
+      {"Заметка\nвторая", "Заметка вторая"},
+      // Bytes that are not UTF-8 are left alone: the title is only flattened.
+      {"bad\xff\xc2", "bad\xff\xc2"},
+      {"\xe2\x80", "\xe2\x80"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(singleLineTitle(c.text), c.title) << testing::PrintToString(c.text);
+}
+
 TEST(SimplifyStringTest, RemovesWhiteSpaceAndLowerCases) {
   const struct {
     const char* text;

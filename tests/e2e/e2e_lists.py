@@ -3,7 +3,6 @@ title, filtered to the ticked ones, an entry imported from pasted JSON; after a 
 stored body keeps the sorted order, the import at the end, the tick and an id per entry."""
 
 import json
-import subprocess
 
 from zorvapp_e2e import (Scenario, activate, find_in, set_text, text_of, texts, wait_for)
 
@@ -89,7 +88,7 @@ def body(s):
     # The database is locked while the app runs.
     app.stop()
 
-    stored = stored_drops(s)
+    stored = s.stored_records("drops")
     assert len(stored) == 1, stored
     drop = stored[0]
     items = drop["body"] if isinstance(drop["body"], list) else json.loads(drop["body"])
@@ -99,16 +98,6 @@ def body(s):
     assert [r["title"] for r in rows] == ["apple", "Banana", "pear", "cherry"], rows
     assert [bool(r.get("check")) for r in rows] == [False, False, True, False], rows
     assert all(isinstance(r.get("id"), str) and r["id"] for r in rows), rows
-
-
-def stored_drops(s):
-    zorvctl = s.binary.parent.parent / "src" / "cli" / "zorvctl"
-    result = subprocess.run(
-        [str(zorvctl), "--data-dir", str(s.tmp / "data"),
-         "--secret-store", f"file:{s.tmp / 'secrets.json'}", "db", "list", "drops"],
-        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-    assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
-    return [json.loads(line) for line in result.stdout.decode("utf-8").splitlines() if line]
 
 
 Scenario().run(body)

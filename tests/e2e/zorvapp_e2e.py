@@ -5,6 +5,7 @@ process it started.
 A scenario is run as: test-session.sh python3 SCENARIO.py PATH_TO_ZORVAPP SCREENSHOT_DIR
 """
 
+import json
 import os
 import secrets
 import signal
@@ -72,6 +73,17 @@ class Scenario:
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=timeout)
         return result.returncode, result.stdout.decode("utf-8", "replace")
+
+    def stored_records(self, store):
+        """Every record of a store as zorvctl reads it from the data folder (built beside
+        zorvapp)."""
+        zorvctl = self.binary.parent.parent / "src" / "cli" / "zorvctl"
+        result = subprocess.run(
+            [str(zorvctl), "--data-dir", str(self.tmp / "data"),
+             "--secret-store", f"file:{self.tmp / 'secrets.json'}", "db", "list", store],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
+        return [json.loads(line) for line in result.stdout.decode("utf-8").splitlines() if line]
 
     def screenshot(self, name):
         path = self.screenshots / name

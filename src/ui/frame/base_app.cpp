@@ -1,5 +1,7 @@
 #include "ui/frame/base_app.h"
 
+#include <glibmm/main.h>
+
 #include "app/assets_dir.h"
 #include "app/link_listener.h"
 #include "app/translations.h"
@@ -20,7 +22,8 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
       .window = &window_, .appSettings = settings_.get(), .plugins = &plugins, .shell = shell_});
   applyLanguage(shown_.lang);
   theme_.apply(shown_.isDark);
-  theme_.setWindowWidth(window_.get_width());
+  // The launcher shows the window only after this first frame is built.
+  theme_.setWindowWidth(windowWidth(window_));
   shell_->get_style_context()->add_class("zorv-root");
   registerAppRoutes(shell_->router());
 
@@ -39,8 +42,15 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
     if (link.is_string())
       uriLinkListener(link.get<std::string>());
   });
-  resize_ = window_.signal_size_allocate().connect(
-      [this](Gtk::Allocation& allocation) { theme_.setWindowWidth(allocation.get_width()); });
+  resize_ = window_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
+    // Pages take their text and icon sizes when they are built: a width in another band builds
+    // them again, once this layout pass is over.
+    if (theme_.setWindowWidth(allocation.get_width()) && !rebuild_.connected())
+      rebuild_ = Glib::signal_idle().connect([this] {
+        shell_->router().rebuild();
+        return false;
+      });
+  });
   keys_ =
       window_.signal_key_press_event().connect(sigc::mem_fun(*this, &BaseApp::onKeyPress), false);
 
@@ -51,6 +61,7 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
 
 BaseApp::~BaseApp() {
   resize_.disconnect();
+  rebuild_.disconnect();
   keys_.disconnect();
 }
 

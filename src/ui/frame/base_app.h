@@ -40,6 +40,7 @@ class BaseApp {
   Subscription settingsChanges_;
   Subscription links_;
   sigc::connection resize_;
+  sigc::connection rebuild_;
   sigc::connection keys_;
 };
 

@@ -61,13 +61,14 @@ void Theme::apply(bool isDark) {
   loadCss(colors_, readCss(isDark ? "dark.css" : "light.css"));
 }
 
-void Theme::setWindowWidth(double width) {
+bool Theme::setWindowWidth(double width) {
   const CommonTextSizes next = commonTextSizes(width);
   if (next.size == sizes_.size && !sizesProvider_->to_string().empty())
-    return;
+    return false;
   sizes_ = next;
   loadCss(sizesProvider_,
           ".zorv-root { font-size: " + std::to_string(static_cast<int>(next.size)) + "px; }");
+  return true;
 }
 
 }  // namespace zorv

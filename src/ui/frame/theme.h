@@ -16,8 +16,8 @@ class Theme {
 
   void apply(bool isDark);
   bool isDark() const { return isDark_; }
-  // Updates the base text size when the window's width moves into another band.
-  void setWindowWidth(double width);
+  // Updates the base text size when the window's width moves into another band; true then.
+  bool setWindowWidth(double width);
   const CommonTextSizes& textSizes() const { return sizes_; }
 
  private:

@@ -35,8 +35,18 @@ AppShell& appShell() {
   return required(current.shell, "shell");
 }
 
+int windowWidth(const Gtk::Window& window) {
+  const int allocated = window.get_allocated_width();
+  if (window.get_realized() && allocated > 1)
+    return allocated;
+  int width = 0;
+  int height = 0;
+  window.get_size(width, height);
+  return width;
+}
+
 CommonTextSizes useCommonTextSizes() {
-  const int width = current.window != nullptr ? current.window->get_width() : 0;
+  const int width = current.window != nullptr ? windowWidth(*current.window) : 0;
   return commonTextSizes(width);
 }
 

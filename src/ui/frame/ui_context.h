@@ -27,6 +27,10 @@ PluginRegistry& pluginRegistry();
 Gtk::Window& appWindow();
 AppShell& appShell();
 
+// The width the window is laid out at: its allocation once it has one, before that the size it
+// is about to get (its default size), never the 1 px of a window not yet allocated.
+int windowWidth(const Gtk::Window& window);
+
 // Text sizes for the current window width.
 CommonTextSizes useCommonTextSizes();
 

@@ -1,12 +1,15 @@
 #include "ui/frame/base_app.h"
 
+#include <atkmm/object.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_start.h"
@@ -20,6 +23,7 @@
 #include "ui/app/zorvapp_main.h"
 #include "ui/frame/startup_error_page.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/widget_search.h"
 
 namespace zorv::testing {
 namespace {
@@ -91,6 +95,48 @@ TEST_F(BaseAppTest, RebuildsOnlyForLanguageAndDarkMode) {
   pumpEvents();
   EXPECT_EQ(log.count(">>> router:area-main"), 3);
   EXPECT_EQ(tr("app.ux.back"), "Назад");
+}
+
+// The allocated width and height of the shown button with the accessible name.
+std::pair<int, int> buttonSize(Gtk::Widget& root, const std::string& name) {
+  for (Gtk::Button* button : findAll<Gtk::Button>(root)) {
+    if (button->is_visible() && button->get_accessible()->get_name() == name)
+      return {button->get_allocated_width(), button->get_allocated_height()};
+  }
+  ADD_FAILURE() << "no button " << name;
+  return {0, 0};
+}
+
+TEST_F(BaseAppTest, TheFirstPageIsLaidOutForTheWindowWidthAndFollowsItsResizes) {
+  const auto sizes = [this] {
+    return std::vector{buttonSize(window_, tr("app.drawer.open")),
+                       buttonSize(window_, tr("drop.add.label"))};
+  };
+  const auto resize = [this](int width) {
+    window_.resize(width, 720);
+    // Xvfb has no window manager: the size takes effect once the server has answered.
+    for (int i = 0; i < 50 && window_.get_width() != width; ++i)
+      pumpEvents();
+    pumpEvents();
+  };
+  // As the launcher does it: the frame is built while the window is still hidden.
+  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  window_.show_all();
+  pumpEvents();
+  const auto first = sizes();
+
+  app_->shell().router().go("/settings");
+  pumpEvents();
+  app_->shell().router().go("/");
+  pumpEvents();
+  EXPECT_EQ(sizes(), first);
+
+  resize(420);
+  const auto narrow = sizes();
+  EXPECT_LT(narrow[0].first, first[0].first);
+  EXPECT_LT(narrow[1].first, first[1].first);
+  resize(1200);
+  EXPECT_EQ(sizes(), first);
 }
 
 TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {

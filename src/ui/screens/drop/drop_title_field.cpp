@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/translations.h"
+#include "documents/text_helpers.h"
 #include "ui/frame/ui_context.h"
 
 namespace zorv {
@@ -27,6 +28,17 @@ DropTitleField::DropTitleField(const std::string& title, double fontScale, Chang
   const std::string placeholder = tr("doc.title.placeholder");
   set_placeholder_text(placeholder);
   get_accessible()->set_name(placeholder);
+  // Before the entry's own handler: a pasted text with line breaks shows as one line at once,
+  // the way it is stored.
+  signal_insert_text().connect(
+      [this](const Glib::ustring& text, int* position) {
+        const std::string oneLine = singleLineTitle(text.raw());
+        if (oneLine == text.raw())
+          return;
+        g_signal_stop_emission_by_name(gobj(), "insert-text");
+        insert_text(oneLine, static_cast<int>(oneLine.size()), *position);
+      },
+      false);
   setTitle(title);
   applyFont();
   signal_changed().connect([this] {

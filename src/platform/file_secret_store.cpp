@@ -117,7 +117,11 @@ void FileSecretStore::save(const Json& entries) const {
 
   // mkstemp creates the file with mode 0600, so the secrets are never readable by others, not
   // even for a moment.
-  std::string tempName = (folder / ("." + path_.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: `"." + name` makes g++ 12 at -O3 warn falsely (-Wrestrict).
+  std::string tempFile = ".";
+  tempFile += path_.filename().string();
+  tempFile += ".XXXXXX";
+  std::string tempName = (folder / tempFile).string();
   FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
   if (fd.get() < 0)
     throw fileError(path_, "cannot create a temporary file", errno);

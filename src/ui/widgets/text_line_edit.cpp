@@ -25,13 +25,13 @@ TextLineEdit::TextLineEdit(Params params)
   // Before the default handler, so that refused characters never reach the text.
   entry_.signal_insert_text().connect(sigc::mem_fun(*this, &TextLineEdit::filterInsert), false);
   entry_.signal_changed().connect(sigc::mem_fun(*this, &TextLineEdit::textChanged));
-  entry_.signal_activate().connect(sigc::mem_fun(*this, &TextLineEdit::add));
+  entry_.signal_activate().connect(sigc::mem_fun(*this, &TextLineEdit::submit));
   pack_start(entry_, Gtk::PACK_EXPAND_WIDGET);
   if (!params_.buttonKey.empty()) {
     addButton_ = Gtk::make_managed<Gtk::Button>(tr(params_.buttonKey));
     addButton_->get_accessible()->set_name(addButton_->get_label());
     addButton_->set_sensitive(filled());
-    addButton_->signal_clicked().connect(sigc::mem_fun(*this, &TextLineEdit::add));
+    addButton_->signal_clicked().connect(sigc::mem_fun(*this, &TextLineEdit::submit));
     pack_start(*addButton_, Gtk::PACK_SHRINK);
   }
   show_all_children();
@@ -58,7 +58,7 @@ bool TextLineEdit::filled() const {
   return countCharacters(entry_.get_text().raw()) >= static_cast<std::size_t>(params_.minLength);
 }
 
-void TextLineEdit::add() {
+void TextLineEdit::submit() {
   if (!filled())
     return;
   const std::string value = lowerCaseText(entry_.get_text().raw());

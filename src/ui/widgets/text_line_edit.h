@@ -32,7 +32,8 @@ class TextLineEdit : public Gtk::Box {
  private:
   void filterInsert(const Glib::ustring& text, int* position);
   void textChanged();
-  void add();
+  // Hands the text on; not `add`, which would hide Gtk::Container::add.
+  void submit();
   bool filled() const;
 
   Params params_;

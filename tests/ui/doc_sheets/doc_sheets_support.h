@@ -12,6 +12,7 @@
 #include "documents/drop_doc.h"
 #include "support/temp_dir.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/pointer_press.h"
 #include "ui/support/widget_search.h"
 
 namespace zorv::testing {
@@ -36,13 +37,6 @@ T& named(Gtk::Widget& root, const std::string& name) {
                              std::to_string(found.size()));
   return *found.front();
 }
-
-// Keeps the GTK loop turning for about that long.
-void pumpFor(std::chrono::milliseconds duration);
-
-// Presses a mouse button on the middle of the widget, holds it for `hold` and lets it go. The
-// events take GTK's own path from the window down to the widget.
-void pressOn(Gtk::Widget& widget, unsigned button, std::chrono::milliseconds hold);
 
 // The window with every store and state holder of the app over a temporary folder.
 class DocSheetsTest : public GuiTest {

@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ui/screens/drop/drop_routes.h"
 #include "ui/settings/settings_test_support.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/pointer_press.h"
 
 namespace zorv::testing {
 
@@ -45,35 +47,13 @@ inline bool showsText(Gtk::Widget& root, const std::string& text) {
   return false;
 }
 
-// A mouse button event sent straight to the widget, as the pointer would.
-inline void sendButton(Gtk::Widget& widget, GdkEventType type, guint button) {
-  GdkEvent* event = gdk_event_new(type);
-  event->button.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  event->button.button = button;
-  const Gtk::Allocation box = widget.get_allocation();
-  event->button.x = box.get_x() + 4;
-  event->button.y = box.get_y() + 4;
-  event->button.time = GDK_CURRENT_TIME;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-  gtk_widget_event(widget.gobj(), event);
-  gdk_event_free(event);
-}
-
 inline void rightClick(Gtk::Widget& widget) {
-  sendButton(widget, GDK_BUTTON_PRESS, GDK_BUTTON_SECONDARY);
-  sendButton(widget, GDK_BUTTON_RELEASE, GDK_BUTTON_SECONDARY);
-  pumpEvents();
+  pressOn(widget, GDK_BUTTON_SECONDARY, std::chrono::milliseconds(0));
 }
 
-// Presses the primary button for a second, then lets go.
+// Presses the primary button for a second, then lets go. The long press may rebuild the widget.
 inline void longPress(Gtk::Widget& widget) {
-  sendButton(widget, GDK_BUTTON_PRESS, GDK_BUTTON_PRIMARY);
-  const gint64 end = g_get_monotonic_time() + 1'000'000;
-  while (g_get_monotonic_time() < end)
-    pumpEvents();
-  sendButton(widget, GDK_BUTTON_RELEASE, GDK_BUTTON_PRIMARY);
-  pumpEvents();
+  pressOn(widget, GDK_BUTTON_PRIMARY, std::chrono::seconds(1));
 }
 
 // The open modal dialog, or null.

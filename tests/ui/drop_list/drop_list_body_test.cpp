@@ -15,6 +15,7 @@
 #include "ui/screens/drop/drop_list_drawer.h"
 #include "ui/screens/drop/drop_list_item.h"
 #include "ui/screens/drop/drop_text_counts.h"
+#include "ui/support/pointer_press.h"
 #include "ui/widgets/doc_preview.h"
 #include "ui/widgets/doc_title.h"
 
@@ -136,33 +137,6 @@ TEST_F(DropListBodyTest, ClickOpensTheDropAndTheMenuKeyItsActions) {
   EXPECT_EQ(shell_->router().location(), "/drops/" + drop.id);
 }
 
-// A primary button event on the centre of a button, handed to GTK as the display would.
-void sendButton(Gtk::Button& button, GdkEventType type) {
-  GdkWindow* window = gtk_button_get_event_window(button.gobj());
-  GdkEvent* event = gdk_event_new(type);
-  event->button.window = GDK_WINDOW(g_object_ref(window));
-  event->button.send_event = TRUE;
-  event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-  event->button.x = button.get_allocated_width() / 2.0;
-  event->button.y = button.get_allocated_height() / 2.0;
-  event->button.button = GDK_BUTTON_PRIMARY;
-  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-  gtk_main_do_event(event);
-  gdk_event_free(event);
-}
-
-// Presses a button, holds it for `ms` and lets it go.
-void pressAndHold(Gtk::Button& button, int ms) {
-  sendButton(button, GDK_BUTTON_PRESS);
-  const gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < end)
-    pumpEvents();
-  sendButton(button, GDK_BUTTON_RELEASE);
-  pumpEvents();
-}
-
 TEST_F(DropListBodyTest, LongPressOpensTheActionsAndAShortOneTheDrop) {
   const DropDoc drop = addDrop([](DropDoc& d) { d.title = "Pressed"; });
   reload();
@@ -170,17 +144,17 @@ TEST_F(DropListBodyTest, LongPressOpensTheActionsAndAShortOneTheDrop) {
   showBody();
   ASSERT_EQ(items().size(), 1u);
   // Held until the long press has fired (a loaded machine may take longer than the usual 500 ms).
-  sendButton(*items()[0], GDK_BUTTON_PRESS);
+  PointerPress press(*items()[0], GDK_BUTTON_PRIMARY);
   const gint64 limit = g_get_monotonic_time() + 5'000'000;
   while (!shell_->sheetOpen() && g_get_monotonic_time() < limit)
     pumpEvents();
-  sendButton(*items()[0], GDK_BUTTON_RELEASE);
+  press.release();
   pumpEvents();
   EXPECT_TRUE(shell_->sheetOpen());
   EXPECT_EQ(shell_->router().location(), "/");
   shell_->closeSheet();
   pumpEvents();
-  pressAndHold(*items()[0], 50);
+  pressOn(*items()[0], GDK_BUTTON_PRIMARY, std::chrono::milliseconds(50));
   EXPECT_FALSE(shell_->sheetOpen());
   EXPECT_EQ(shell_->router().location(), "/drops/" + drop.id);
 }

@@ -63,8 +63,11 @@ TEST_F(PreviewHostileTest, DeepNestingIsShownWithoutRecursion) {
 
 TEST_F(PreviewHostileTest, InvalidUtf8AndNulBytesBecomeReplacementCharacters) {
   const char broken[] = "<p>a\xff\xfe b \xc3\x28 c\0d \xd0\x9f</p>";
-  PreviewHtml& preview =
-      show(std::string(broken, sizeof broken - 1) + "<p><a href=\"\xff\">\xc0\xaf</a></p>");
+  // Appended in place: `std::string(...) + "..."` makes g++ 12 at -O2 warn falsely
+  // (-Warray-bounds).
+  std::string html(broken, sizeof broken - 1);
+  html += "<p><a href=\"\xff\">\xc0\xaf</a></p>";
+  PreviewHtml& preview = show(html);
   EXPECT_TRUE(validUtf8Shown());
   const std::string text = shownText(preview);
   EXPECT_NE(text.find("a"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/switch.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/sheets/set_tags_modal.h"
 #include "ui/sheets/sheets_fixture.h"
 #include "ui/sheets/sort_docs_modal.h"
+#include "ui/support/pointer_press.h"
 
 namespace zorv::testing {
 namespace {
@@ -173,31 +175,6 @@ TEST_F(AreaSheetTest, TapsAndTypedNamesGoToTheSelectAction) {
   EXPECT_EQ(selected_.back(), "ärger");
 }
 
-// Sends a press and, after `holdMs`, a release to the button, as the pointer would.
-void pressButton(Gtk::Button& button, int holdMs) {
-  GdkWindow* window = gtk_button_get_event_window(button.gobj());
-  GdkDevice* pointer =
-      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  const auto send = [&](GdkEventType type) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = 4;
-    event->button.y = 4;
-    event->button.button = 1;
-    gdk_event_set_device(event, pointer);
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  };
-  send(GDK_BUTTON_PRESS);
-  const gint64 end = g_get_monotonic_time() + holdMs * 1000;
-  while (g_get_monotonic_time() < end)
-    pumpEvents();
-  send(GDK_BUTTON_RELEASE);
-  pumpEvents();
-}
-
 TEST_F(AreaSheetTest, GroupButtonStepsThroughActiveGroupsAndLongPressShowsAll) {
   GroupedAreasCubit& groups = services().get<GroupedAreasCubit>();
   groups.setList(AreasGroup::star, {"work"});
@@ -226,11 +203,11 @@ TEST_F(AreaSheetTest, GroupButtonStepsThroughActiveGroupsAndLongPressShowsAll) {
   widgetsOf<Gtk::Entry>(sheet).at(0)->set_text("");
 
   g_object_set(gtk_settings_get_default(), "gtk-long-press-time", 100, nullptr);
-  pressButton(*button, 400);
+  pressOn(*button, GDK_BUTTON_PRIMARY, std::chrono::milliseconds(400));
   EXPECT_EQ(iconsOf(*button), Texts{none.icon});
   EXPECT_EQ(textsOf(areas), none.areas);
   // A short press still steps.
-  pressButton(*button, 0);
+  pressOn(*button, GDK_BUTTON_PRIMARY, std::chrono::milliseconds(0));
   EXPECT_EQ(iconsOf(*button), Texts{star.icon});
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/source_assets_dir.h"
+
 namespace zorv {
 
 std::filesystem::path assetsDir() {

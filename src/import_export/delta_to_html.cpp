@@ -302,47 +302,52 @@ struct Attributes {
   int indent = 0;
 };
 
+const std::shared_ptr<const Attributes>& noAttributes() {
+  static const auto none = std::make_shared<const Attributes>();
+  return none;
+}
+
 struct InsertOp {
   InsertKind kind = InsertKind::text;
   std::string value;
-  Attributes attributes;
+  // Shared by the pieces of one operation: operations are many and their attributes large.
+  std::shared_ptr<const Attributes> attributes = noAttributes();
 
   bool isText() const { return kind == InsertKind::text; }
   bool isImage() const { return kind == InsertKind::image; }
   bool isVideo() const { return kind == InsertKind::video; }
   bool isFormula() const { return kind == InsertKind::formula; }
   bool isCustomEmbed() const { return kind == InsertKind::custom; }
-  bool isCustomEmbedBlock() const { return isCustomEmbed() && attributes.renderAsBlock; }
+  bool isCustomEmbedBlock() const { return isCustomEmbed() && attributes->renderAsBlock; }
   bool isJustNewline() const { return isText() && value == kNewLine; }
-  bool isLink() const { return isText() && !attributes.link.empty(); }
-  bool isOrderedList() const { return attributes.list == "ordered"; }
-  bool isBulletList() const { return attributes.list == "bullet"; }
-  bool isCheckedList() const { return attributes.list == "checked"; }
-  bool isUncheckedList() const { return attributes.list == "unchecked"; }
+  bool isLink() const { return isText() && !attributes->link.empty(); }
+  bool isOrderedList() const { return attributes->list == "ordered"; }
+  bool isBulletList() const { return attributes->list == "bullet"; }
+  bool isCheckedList() const { return attributes->list == "checked"; }
+  bool isUncheckedList() const { return attributes->list == "unchecked"; }
   bool isACheckList() const { return isCheckedList() || isUncheckedList(); }
-  bool isList() const { return !attributes.list.empty(); }
+  bool isList() const { return !attributes->list.empty(); }
   bool isBlockAttribute() const {
-    return !attributes.align.empty() || !attributes.direction.empty() || attributes.indent != 0;
+    return !attributes->align.empty() || !attributes->direction.empty() || attributes->indent != 0;
   }
   bool isContainerBlock() const {
-    return attributes.blockquote || isList() || attributes.codeBlock || attributes.header != 0 ||
+    return attributes->blockquote || isList() || attributes->codeBlock || attributes->header != 0 ||
            isBlockAttribute();
   }
   bool isInline() const { return !(isContainerBlock() || isVideo() || isCustomEmbedBlock()); }
   bool isSameListAs(const InsertOp& other) const {
     return other.isList() &&
-           (attributes.list == other.attributes.list || (other.isACheckList() && isACheckList()));
+           (attributes->list == other.attributes->list || (other.isACheckList() && isACheckList()));
   }
   bool hasSameAdiAs(const InsertOp& other) const {
-    return attributes.align == other.attributes.align &&
-           attributes.direction == other.attributes.direction &&
-           attributes.indent == other.attributes.indent;
+    return attributes->align == other.attributes->align &&
+           attributes->direction == other.attributes->direction &&
+           attributes->indent == other.attributes->indent;
   }
 };
 
 const InsertOp& newLineOp() {
-  static const InsertOp op{
-      .kind = InsertKind::text, .value = std::string(kNewLine), .attributes = {}};
+  static const InsertOp op{.kind = InsertKind::text, .value = std::string(kNewLine)};
   return op;
 }
 
@@ -416,13 +421,13 @@ std::optional<InsertOp> embedOp(const Json& insert) {
     return std::nullopt;
   if (insert.is_object()) {
     if (const auto it = insert.find("image"); it != insert.end())
-      return InsertOp{.kind = InsertKind::image, .value = safeHref(*it), .attributes = {}};
+      return InsertOp{.kind = InsertKind::image, .value = safeHref(*it)};
     if (const auto it = insert.find("video"); it != insert.end())
-      return InsertOp{.kind = InsertKind::video, .value = safeHref(*it), .attributes = {}};
+      return InsertOp{.kind = InsertKind::video, .value = safeHref(*it)};
     if (const auto it = insert.find("formula"); it != insert.end())
-      return InsertOp{.kind = InsertKind::formula, .value = jsString(*it), .attributes = {}};
+      return InsertOp{.kind = InsertKind::formula, .value = jsString(*it)};
   }
-  return InsertOp{.kind = InsertKind::custom, .value = {}, .attributes = {}};
+  return InsertOp{.kind = InsertKind::custom, .value = {}};
 }
 
 // Every string insert split into its lines and line feeds; empty, non-text and non-object
@@ -439,7 +444,9 @@ std::vector<InsertOp> convertOps(const std::vector<Json>& ops) {
       continue;
     const auto attributes = op.find("attributes");
     const auto clean = [&] {
-      return attributes == op.end() ? Attributes{} : sanitizeAttributes(*attributes);
+      return attributes == op.end()
+                 ? noAttributes()
+                 : std::make_shared<const Attributes>(sanitizeAttributes(*attributes));
     };
     if (insert->is_object() || insert->is_array()) {
       if (std::optional<InsertOp> embed = embedOp(*insert)) {
@@ -450,7 +457,7 @@ std::vector<InsertOp> convertOps(const std::vector<Json>& ops) {
     }
     if (!insert->is_string() || insert->get_ref<const std::string&>().empty())
       continue;
-    const Attributes cleanAttributes = clean();
+    const auto cleanAttributes = clean();
     const std::string& text = insert->get_ref<const std::string&>();
     std::size_t start = 0;
     while (start < text.size()) {
@@ -543,11 +550,11 @@ std::vector<Group> pairOpsWithTheirBlock(const std::vector<InsertOp>& ops) {
 bool mergesWithPrevious(const BlockGroup& group, const BlockGroup& previous) {
   const InsertOp& a = *group.op;
   const InsertOp& b = *previous.op;
-  const bool codeBlocks = a.attributes.codeBlock && b.attributes.codeBlock &&
-                          a.attributes.codeLanguage == b.attributes.codeLanguage;
-  const bool quotes = a.attributes.blockquote && b.attributes.blockquote && a.hasSameAdiAs(b);
-  const bool headers =
-      a.attributes.header != 0 && a.attributes.header == b.attributes.header && a.hasSameAdiAs(b);
+  const bool codeBlocks = a.attributes->codeBlock && b.attributes->codeBlock &&
+                          a.attributes->codeLanguage == b.attributes->codeLanguage;
+  const bool quotes = a.attributes->blockquote && b.attributes->blockquote && a.hasSameAdiAs(b);
+  const bool headers = a.attributes->header != 0 && a.attributes->header == b.attributes->header &&
+                       a.hasSameAdiAs(b);
   return codeBlocks || quotes || headers;
 }
 
@@ -594,7 +601,7 @@ std::vector<Group> mergeSameStyleBlocks(std::vector<Group> groups) {
 // for every list in one pass, and lists whose items change indent at every line stay linear.
 std::vector<std::shared_ptr<ListGroup>> nestListSection(
     const std::vector<std::shared_ptr<ListGroup>>& section) {
-  const auto indent = [&](std::size_t i) { return section[i]->firstOp().attributes.indent; };
+  const auto indent = [&](std::size_t i) { return section[i]->firstOp().attributes->indent; };
   std::vector<std::optional<std::size_t>> parent(section.size());
   std::vector<std::size_t> shallower;  // earlier lists, indents rising towards the back
   for (std::size_t i = 0; i < section.size(); ++i) {
@@ -636,7 +643,7 @@ std::vector<Group> nestLists(std::vector<Group> groups) {
     const auto* block = std::get_if<BlockGroup>(&group);
     if (block && block->op->isList()) {
       if (previous && block->op->isSameListAs(*previous->op) &&
-          block->op->attributes.indent == previous->op->attributes.indent) {
+          block->op->attributes->indent == previous->op->attributes->indent) {
         std::get<std::shared_ptr<ListGroup>>(lists.back())->items.push_back({*block, nullptr});
       } else {
         lists.emplace_back(std::make_shared<ListGroup>(ListGroup{{{*block, nullptr}}}));
@@ -710,7 +717,7 @@ std::string endTag(std::string_view tag) {
 }
 
 std::vector<std::string> cssStyles(const InsertOp& op) {
-  const Attributes& a = op.attributes;
+  const Attributes& a = *op.attributes;
   std::vector<std::string> styles;
   if (!a.color.empty())
     styles.push_back("color:" + a.color);
@@ -742,15 +749,16 @@ std::vector<std::string> cssStyles(const InsertOp& op) {
 }
 
 std::vector<TagAttribute> linkAttributes(const InsertOp& op) {
-  std::vector<TagAttribute> attributes{{"href", op.attributes.link}};
-  attributes.push_back({"target", op.attributes.target.empty() ? "_blank" : op.attributes.target});
-  if (!op.attributes.rel.empty())
-    attributes.push_back({"rel", op.attributes.rel});
+  std::vector<TagAttribute> attributes{{"href", op.attributes->link}};
+  attributes.push_back(
+      {"target", op.attributes->target.empty() ? "_blank" : op.attributes->target});
+  if (!op.attributes->rel.empty())
+    attributes.push_back({"rel", op.attributes->rel});
   return attributes;
 }
 
 std::vector<TagAttribute> tagAttributes(const InsertOp& op) {
-  const Attributes& a = op.attributes;
+  const Attributes& a = *op.attributes;
   if (a.code && !op.isLink())
     return {};
   std::vector<TagAttribute> attributes;
@@ -790,7 +798,7 @@ std::vector<TagAttribute> tagAttributes(const InsertOp& op) {
 }
 
 std::vector<std::string> tags(const InsertOp& op) {
-  const Attributes& a = op.attributes;
+  const Attributes& a = *op.attributes;
   if (!op.isText())
     return {op.isVideo() ? "iframe" : op.isImage() ? "img" : "span"};
   if (a.blockquote)
@@ -837,7 +845,7 @@ HtmlParts htmlParts(const InsertOp& op) {
   HtmlParts parts;
   std::vector<std::string> endTags;
   for (const std::string& tag : opTags) {
-    const bool imageLink = tag == "img" && !op.attributes.link.empty();
+    const bool imageLink = tag == "img" && !op.attributes->link.empty();
     if (imageLink)
       parts.openingTag += startTag("a", linkAttributes(op));
     parts.openingTag += startTag(tag, attributes);
@@ -898,7 +906,7 @@ class Renderer {
   static std::string renderBlock(const BlockGroup& block) {
     const HtmlParts parts = htmlParts(*block.op);
     std::string inner;
-    if (block.op->attributes.codeBlock) {
+    if (block.op->attributes->codeBlock) {
       for (const InsertOp* op : block.ops) {
         if (!op->isCustomEmbed())
           inner += op->value;
@@ -927,7 +935,9 @@ class Renderer {
   static std::string renderListItem(const ListItem& item) {
     // Nesting already shows the indent; the item itself gets no padding.
     InsertOp op = *item.item.op;
-    op.attributes.indent = 0;
+    Attributes attributes = *op.attributes;
+    attributes.indent = 0;
+    op.attributes = std::make_shared<const Attributes>(std::move(attributes));
     const HtmlParts parts = htmlParts(op);
     return parts.openingTag + renderInlines(item.item.ops, false) +
            (item.innerList ? renderList(*item.innerList) : "") + parts.closingTag;

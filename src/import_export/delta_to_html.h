@@ -11,7 +11,9 @@ namespace zorv {
 // HTML of a Delta, written the way the common Quill Delta-to-HTML converter writes it with the
 // options the app uses: class prefix "ql", inline styles (checklist items get the ☒/☐ styles and
 // a data-checked attribute), text HTML-encoded, "p" paragraphs and "li" items, no background
-// classes, links opening in a new target. Link and media targets pass through sanitizeLinkUrl.
+// classes, links opening in a new target. Link and media targets pass through sanitizeLinkUrl and
+// are decoded (decodeLinkEntities) before they are escaped. Line feeds become <br/> in text only,
+// never inside an attribute value.
 // withHtmlWrapper places the fragment in a complete page (htmlPage).
 std::string deltaToHtml(const std::vector<Json>& ops, bool withHtmlWrapper = false);
 

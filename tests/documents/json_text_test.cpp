@@ -66,6 +66,33 @@ TEST(ParseJsonTextTest, ReadsHostileButValidTexts) {
   EXPECT_EQ(parseJsonText(R"({"z":1,"a":2})").dump(), R"({"z":1,"a":2})");
 }
 
+// Objects of many keys, repeated keys among them: the same value nlohmann's own reader gives
+// (a repeated key keeps its first place and takes the last value), with the key order kept.
+TEST(ParseJsonTextTest, ReadsObjectsOfManyAndRepeatedKeys) {
+  std::string wide = "{";
+  for (int i = 0; i < 3000; ++i)
+    wide += "\"k" + std::to_string(i % 2000) + "\":" + std::to_string(i) + ",";
+  wide += R"("k7":{"a":1,"b":2,"a":3}})";
+  const std::string texts[] = {
+      wide,
+      R"({"b":1,"a":2,"b":3})",
+      R"([{"x":[1,{"y":2}],"z":null,"x":true},{"a":1.5,"a":"s"}])",
+      R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+      R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k3":"again","k16":16,"k16":"last"})",
+  };
+  for (const std::string& text : texts) {
+    const Json value = parseJsonText(text);
+    EXPECT_EQ(value.dump(), Json::parse(text).dump()) << text.substr(0, 80);
+  }
+  const Json value = parseJsonText(wide);
+  ASSERT_EQ(value.size(), 2000u);
+  EXPECT_EQ(value.begin().key(), "k0");
+  EXPECT_EQ(value["k0"], 2000);
+  EXPECT_EQ(value["k999"], 2999);
+  EXPECT_EQ(value["k1999"], 1999);
+  EXPECT_EQ(value["k7"].dump(), R"({"a":3,"b":2})");
+}
+
 TEST(ParseJsonTextTest, RefusesHostileTexts) {
   const struct {
     const char* name;

@@ -13,10 +13,18 @@ SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 def body(s):
     doc_t, drop_t = texts("en", "doc"), texts("en", "drop")
 
+    def text_entry(app):
+        """The add menu's entry for a text drop; the menu is opened again when a rebuilt list
+        took the first one away."""
+        activate(app.find("toggle button", drop_t["add.label"]))
+        try:
+            return app.find("push button", drop_t["type.text"], timeout=5)
+        except AssertionError:
+            return None
+
     for sig in SIGNALS:
         app = s.start()
-        activate(app.find("toggle button", drop_t["add.label"]))
-        activate(app.find("push button", drop_t["type.text"]))
+        activate(wait_for(lambda: text_entry(app), "the add menu"))
         editor = app.find("text", drop_t["editor.label"])
         title = app.find("text", doc_t["title.placeholder"])
         editor.click()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/assets_dir.h"
+#include "app/source_assets_dir.h"
 #include "runtime/logger.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The checked-in tree, independent of ZORVAPP_ASSETS_DIR.
-const fs::path kSourceRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path kSourceRoot = fs::path(ZORV_SOURCE_ASSETS_DIR).parent_path();
 
 // Application identifiers ("app.zorvapp.Zorvapp") look like keys but are never shown.
 bool isApplicationId(const std::string& literal) {

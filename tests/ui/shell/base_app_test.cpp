@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "ui/app/zorvapp_main.h"
 #include "ui/frame/startup_error_page.h"
+#include "ui/navigate/navigate.h"
 #include "ui/support/gui_fixture.h"
 
 namespace zorv::testing {
@@ -91,6 +92,20 @@ TEST_F(BaseAppTest, RebuildsOnlyForLanguageAndDarkMode) {
   pumpEvents();
   EXPECT_EQ(log.count(">>> router:area-main"), 3);
   EXPECT_EQ(tr("app.ux.back"), "Назад");
+}
+
+TEST_F(BaseAppTest, TheListIsBuiltOnceThroughOpeningADropAndGoingBack) {
+  LogLines log;
+  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  window_.show_all();
+  pumpEvents();
+  Navigate().toDropNew(DropType::text);
+  pumpEvents();
+  EXPECT_EQ(log.count("build DropEditScreen"), 1);
+  Navigate().back();
+  pumpEvents();
+  EXPECT_EQ(app_->shell().router().location(), "/");
+  EXPECT_EQ(log.count("build DropListScreen"), 1);
 }
 
 TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {

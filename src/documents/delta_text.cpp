@@ -1,5 +1,7 @@
 #include "documents/delta_text.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "documents/text_helpers.h"
@@ -70,6 +72,60 @@ std::string deltaToText(const std::vector<Json>& ops) {
   text.resize(start + trimmed.size());
   text.erase(0, start);
   return text;
+}
+
+std::string leadingLines(std::string_view text, std::size_t maxLines, std::size_t maxLineChars) {
+  std::string_view rest = trimWhiteSpace(text);
+  std::string lines;
+  for (std::size_t line = 0; line < maxLines; ++line) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view whole = rest.substr(0, end);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(whole.data());
+    const auto length = static_cast<std::int64_t>(whole.size());
+    std::int64_t cut = 0;
+    for (std::size_t chars = 0; chars < maxLineChars && cut < length; ++chars)
+      U8_FWD_1(bytes, cut, length);
+    if (line > 0)
+      lines += '\n';
+    lines.append(whole.substr(0, static_cast<std::size_t>(cut)));
+    if (end == std::string_view::npos)
+      break;
+    rest.remove_prefix(end + 1);
+  }
+  return std::string(trimWhiteSpace(lines));
+}
+
+std::string deltaToLeadingLines(const std::vector<Json>& ops, std::size_t maxLines,
+                                std::size_t maxLineChars) {
+  // Enough bytes for the lines at their longest (four bytes a code point), so a text of one
+  // endless line stops early too.
+  const std::size_t enough = maxLines * (maxLineChars * 4 + 1);
+  std::string text;
+  std::size_t start = std::string::npos;  // where the text after leading white space begins
+  std::size_t scanned = 0;
+  std::size_t breaks = 0;
+  for (const Json& op : ops) {
+    const std::string* inserted = insertedText(op);
+    if (inserted == nullptr)
+      continue;
+    text += *inserted;
+    if (start == std::string::npos) {
+      const std::string_view tail = std::string_view(text).substr(scanned);
+      const std::string_view trimmed = trimWhiteSpace(tail);
+      if (trimmed.empty()) {
+        scanned = text.size();
+        continue;
+      }
+      start = scanned + static_cast<std::size_t>(trimmed.data() - tail.data());
+      scanned = start;
+    }
+    breaks += static_cast<std::size_t>(
+        std::count(text.begin() + static_cast<std::ptrdiff_t>(scanned), text.end(), '\n'));
+    scanned = text.size();
+    if (breaks >= maxLines || text.size() - start >= enough)
+      break;
+  }
+  return leadingLines(text, maxLines, maxLineChars);
 }
 
 std::string deltaToSimplifiedText(const std::vector<Json>& ops) {

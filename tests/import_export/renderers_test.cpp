@@ -50,6 +50,43 @@ TEST(DeltaTextTest, TrimKeepsBrokenSequencesAsText) {
   EXPECT_EQ(trimWhiteSpace("\x80\xA0"), "\x80\xA0");
 }
 
+TEST(DeltaTextTest, LeadingLinesKeepTheFirstLinesOfTheTrimmedText) {
+  const struct {
+    const char* name;
+    const char* ops;
+    std::string lines;
+  } cases[] = {
+      {"fewer lines", R"([{"insert": "One\nTwo\n"}])", "One\nTwo"},
+      {"more lines", R"([{"insert": "One\nTwo\nThree\nFour\nFive\n"}])", "One\nTwo\nThree"},
+      {"lines across inserts", R"([{"insert": "On"}, {"insert": "e\nT", "attributes": {"b": 1}},
+          {"insert": {"image": "x.png"}}, {"insert": "wo\n\nFour\n"}])",
+       "One\nTwo"},
+      {"leading blank lines", R"([{"insert": "\n \n"}, {"insert": "\n\tOne\nTwo\nThree\nFour"}])",
+       "One\nTwo\nThree"},
+      {"long lines cut by code points", R"([{"insert": "abcdefgh\nабвгдежз\n"}])", "abcde\nабвгд"},
+      {"only white space", R"([{"insert": " \n\n\n\n "}])", ""},
+      {"empty", "[]", ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Json> ops = parse(c.ops);
+    EXPECT_EQ(deltaToLeadingLines(ops, 3, 5), c.lines) << c.name;
+    EXPECT_EQ(leadingLines(deltaToText(ops), 3, 5), c.lines) << c.name;
+  }
+}
+
+TEST(DropTextTest, PreviewHoldsAtMostThreeLinesOfALongDrop) {
+  DropDoc drop;
+  for (int line = 0; line < 5000; ++line)
+    drop.body.push_back(Json{{"insert", "Line " + std::to_string(line) + "\n"}});
+  EXPECT_EQ(dropPreviewText(drop), "Line 0\nLine 1\nLine 2");
+  drop.body = {Json{{"insert", std::string(100'000, 'a') + "\n"}}};
+  EXPECT_EQ(dropPreviewText(drop).size(), 400u);
+  drop.type = DropType::list;
+  drop.body = parse(R"([{"title": true}, {"id": "1", "title": "Milk"}, {"id": "2", "title": "Tea"},
+                        {"id": "3", "title": "Jam"}])");
+  EXPECT_EQ(dropPreviewText(drop), "Milk\n\nTea");
+}
+
 TEST(DropTextTest, ListDropsGiveTheirTableOtherDropsTheirText) {
   DropDoc drop;
   drop.body = parse(R"([{"insert": "Hello\n"}])");

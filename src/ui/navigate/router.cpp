@@ -25,14 +25,23 @@ void Router::go(const std::string& location, Json extra) {
   }
   currentLocation_ = location;
   currentExtra_ = std::move(extra);
-  rebuild();
+  buildPages(true);
 }
 
 void Router::rebuild() {
+  buildPages(false);
+}
+
+void Router::buildPages(bool keepBelow) {
   const auto match = matchRoute(currentLocation_);
   if (!match)
     return;
-  clearPages();
+  struct Planned {
+    const PageBuilder* builder;
+    RouteContext context;
+    std::string location;
+  };
+  std::vector<Planned> plan;
   for (const InRoute* route : pageRoutes(*match->route)) {
     const auto builder = builders_.find(route);
     if (builder == builders_.end())
@@ -50,16 +59,29 @@ void Router::rebuild() {
       context.match.queryParams = match->queryParams;
       context.extra = currentExtra_;
     }
-    std::string location = route->path(context.match.pathParams);
-    if (top)
-      location = currentLocation_;
-    const auto page = builder->second(context);
+    std::string location = top ? currentLocation_ : route->path(context.match.pathParams);
+    plan.push_back({&builder->second, std::move(context), std::move(location)});
+  }
+  // Pages below the requested one that already stand at their place are kept: opening a drop
+  // must not build the list beneath it again. The requested page is always built anew.
+  std::size_t kept = 0;
+  if (keepBelow) {
+    while (kept + 1 < plan.size() && kept < pages_.size() &&
+           pages_[kept].location == plan[kept].location)
+      ++kept;
+  }
+  std::vector<Page> gone(pages_.begin() + static_cast<std::ptrdiff_t>(kept), pages_.end());
+  pages_.resize(kept);
+  for (const Page& page : gone)
+    retire(page.widget);
+  for (std::size_t i = kept; i < plan.size(); ++i) {
+    const auto page = (*plan[i].builder)(plan[i].context);
     if (!page || page->main == nullptr)
       continue;
     auto* frame = Gtk::make_managed<MaxWidthContainer>(page->main, page->side);
     frame->show_all();
     add(*frame);
-    pages_.push_back({location, frame});
+    pages_.push_back({plan[i].location, frame});
   }
   showTop();
 }
@@ -84,13 +106,6 @@ std::vector<std::string> Router::stackLocations() const {
   for (const auto& page : pages_)
     locations.push_back(page.location);
   return locations;
-}
-
-void Router::clearPages() {
-  auto old = std::move(pages_);
-  pages_.clear();
-  for (auto& page : old)
-    retire(page.widget);
 }
 
 void Router::retire(Gtk::Widget* page) {

@@ -26,8 +26,9 @@ struct RouteContext {
   Json extra{};
 };
 
-// The page stack. Going to a location rebuilds the stack for it: the pages of the location's
-// ancestors lie below its own page; popping returns to the page below.
+// The page stack. Going to a location builds the stack for it: the pages of the location's
+// ancestors lie below its own page (those already in place stay); popping returns to the page
+// below.
 class Router : public Gtk::Stack {
  public:
   // Returns none for a route that shows nothing (its page stays out of the stack).
@@ -36,8 +37,9 @@ class Router : public Gtk::Stack {
   Router();
 
   void addRoute(const InRoute& route, PageBuilder builder);
-  // Replaces the page stack by the one of `location`. A location that matches no registered
-  // route is logged and ignored.
+  // Replaces the page stack by the one of `location`, keeping the pages below it that are in
+  // place already; the page of `location` itself is built anew. A location that matches no
+  // registered route is logged and ignored.
   void go(const std::string& location, Json extra = nullptr);
   // Builds the pages of the current location again (language or theme changed).
   void rebuild();
@@ -56,7 +58,9 @@ class Router : public Gtk::Stack {
     std::string location;
     Gtk::Widget* widget = nullptr;
   };
-  void clearPages();
+  // Builds the pages of the current location; with `keepBelow` the ones under the top that
+  // stand at their place already are kept.
+  void buildPages(bool keepBelow);
   void showTop();
   void retire(Gtk::Widget* page);
   void removeRetired();

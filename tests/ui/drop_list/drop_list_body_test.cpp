@@ -11,6 +11,7 @@
 
 #include "notes/drop_helper_cubit.h"
 #include "ui/drop_list/drop_list_support.h"
+#include "ui/screens/drop/drop_helper_item.h"
 #include "ui/screens/drop/drop_item_trashed.h"
 #include "ui/screens/drop/drop_list_drawer.h"
 #include "ui/screens/drop/drop_list_item.h"
@@ -171,6 +172,64 @@ TEST_F(DropListBodyTest, SortableRowOpensItsActionsOnClick) {
   EXPECT_TRUE(shell_->sheetOpen());
   EXPECT_NE(findNamed<Gtk::Button>(*shell_, "Remove from the flow"), nullptr);
   EXPECT_EQ(shell_->router().location(), "/");
+}
+
+// A delta body of `count` short lines.
+std::vector<Json> linesBody(int count) {
+  std::vector<Json> ops;
+  for (int line = 0; line < count; ++line)
+    ops.push_back(Json{{"insert", "Line " + std::to_string(line) + "\n"}});
+  return ops;
+}
+
+TEST_F(DropListBodyTest, ATileShowsAtMostThreeLinesOfALongDrop) {
+  addDrop([](DropDoc& drop) {
+    drop.title = "Three";
+    drop.body = linesBody(3);
+  });
+  addDrop([](DropDoc& drop) {
+    drop.title = "Long";
+    drop.body = linesBody(5000);
+  });
+  reload();
+  showBody();
+  DropListItem* three = findNamed<DropListItem>(page(), "Three");
+  DropListItem* longer = findNamed<DropListItem>(page(), "Long");
+  ASSERT_NE(three, nullptr);
+  ASSERT_NE(longer, nullptr);
+  EXPECT_EQ(longer->get_allocated_height(), three->get_allocated_height());
+  EXPECT_EQ(longer->get_accessible()->get_description(), "Line 0\nLine 1\nLine 2");
+}
+
+TEST_F(DropListBodyTest, TrashAndReadingListTilesShowAtMostThreeLines) {
+  auto three = std::make_shared<DropDoc>(addDrop([](DropDoc& drop) { drop.body = linesBody(3); }));
+  auto longer =
+      std::make_shared<DropDoc>(addDrop([](DropDoc& drop) { drop.body = linesBody(5000); }));
+  const struct {
+    const char* name;
+    std::function<Gtk::Widget*(std::shared_ptr<const DropDoc>)> make;
+  } kinds[] = {
+      {"trashed", [](auto drop) { return Gtk::make_managed<DropItemTrashed>(drop); }},
+      {"reading list",
+       [](auto drop) {
+         return Gtk::make_managed<DropHelperItem>(
+             *drop, [] {}, [] {});
+       }},
+  };
+  std::vector<std::pair<Gtk::Widget*, Gtk::Widget*>> tiles;
+  showRoot([&] {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    for (const auto& kind : kinds) {
+      tiles.emplace_back(kind.make(three), kind.make(longer));
+      box->pack_start(*tiles.back().first, Gtk::PACK_SHRINK);
+      box->pack_start(*tiles.back().second, Gtk::PACK_SHRINK);
+    }
+    return box;
+  });
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_EQ(tiles[i].second->get_allocated_height(), tiles[i].first->get_allocated_height())
+        << kinds[i].name;
+  }
 }
 
 constexpr int kManyDrops = 20'000;

@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "ui/app/zorvapp_main.h"
 #include "ui/frame/startup_error_page.h"
+#include "ui/navigate/navigate.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -137,6 +138,20 @@ TEST_F(BaseAppTest, TheFirstPageIsLaidOutForTheWindowWidthAndFollowsItsResizes) 
   EXPECT_LT(narrow[1].first, first[1].first);
   resize(1200);
   EXPECT_EQ(sizes(), first);
+}
+
+TEST_F(BaseAppTest, TheListIsBuiltOnceThroughOpeningADropAndGoingBack) {
+  LogLines log;
+  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  window_.show_all();
+  pumpEvents();
+  Navigate().toDropNew(DropType::text);
+  pumpEvents();
+  EXPECT_EQ(log.count("build DropEditScreen"), 1);
+  Navigate().back();
+  pumpEvents();
+  EXPECT_EQ(app_->shell().router().location(), "/");
+  EXPECT_EQ(log.count("build DropListScreen"), 1);
 }
 
 TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {

@@ -53,11 +53,12 @@ TEST_F(RouterTest, GoingToALocationRebuildsItsPageStack) {
   navigate.toFlowSort("f1");
   EXPECT_EQ(stack(), (std::vector<std::string>{"/", "/flows", "/flows/f1", "/flows/f1/sort"}));
   EXPECT_EQ(topText(), "/flows/:id/sort");
-  ASSERT_EQ(builds_.size(), 4u);
-  EXPECT_EQ(builds_[2].path.at("id"), "f1");
-  EXPECT_EQ(builds_[3].extra, (Json{{"customBack", false}}));
+  // The root page stood already.
+  ASSERT_EQ(builds_.size(), 3u);
+  EXPECT_EQ(builds_[1].path.at("id"), "f1");
+  EXPECT_EQ(builds_[2].extra, (Json{{"customBack", false}}));
   // The extra value belongs to the requested page only.
-  EXPECT_TRUE(builds_[2].extra.is_null());
+  EXPECT_TRUE(builds_[1].extra.is_null());
 
   navigate.back();
   EXPECT_EQ(shell_->router().location(), "/flows/f1");
@@ -66,6 +67,32 @@ TEST_F(RouterTest, GoingToALocationRebuildsItsPageStack) {
   EXPECT_EQ(stack(), std::vector<std::string>{"/"});
   EXPECT_FALSE(shell_->router().canPop());
   navigate.back();
+  EXPECT_EQ(stack(), std::vector<std::string>{"/"});
+}
+
+TEST_F(RouterTest, PagesBelowTheRequestedOneAreBuiltOnlyWhenNotInPlace) {
+  Router& router = shell_->router();
+  const auto patterns = [this] {
+    std::vector<std::string> built;
+    for (const Built& entry : builds_)
+      built.push_back(entry.pattern);
+    builds_.clear();
+    return built;
+  };
+  router.go("/drops/d1");
+  EXPECT_EQ(patterns(), std::vector<std::string>{"/drops/:id"});
+  router.go("/flows/f1/sort");
+  EXPECT_EQ(patterns(), (std::vector<std::string>{"/flows", "/flows/:id", "/flows/:id/sort"}));
+  router.go("/flows/f2");
+  EXPECT_EQ(patterns(), std::vector<std::string>{"/flows/:id"});
+  EXPECT_EQ(stack(), (std::vector<std::string>{"/", "/flows", "/flows/f2"}));
+  // The requested page is always new; a rebuild makes every page new.
+  router.go("/flows/f2");
+  EXPECT_EQ(patterns(), std::vector<std::string>{"/flows/:id"});
+  router.rebuild();
+  EXPECT_EQ(patterns(), (std::vector<std::string>{"/", "/flows", "/flows/:id"}));
+  router.go("/");
+  EXPECT_EQ(patterns(), std::vector<std::string>{"/"});
   EXPECT_EQ(stack(), std::vector<std::string>{"/"});
 }
 

@@ -36,8 +36,10 @@ DropHelperItem::DropHelperItem(const DropDoc& drop, std::function<void()> onOpen
   head->pack_start(*Gtk::make_managed<DocTitle>(drop.title), Gtk::PACK_EXPAND_WIDGET);
   content->pack_start(*head, Gtk::PACK_SHRINK);
   content->pack_start(
-      *Gtk::make_managed<DocPreview>(DocPreview::Params{
-          .text = dropToText(drop), .blur = false, .area = drop.area, .maxLines = kPreviewLines}),
+      *Gtk::make_managed<DocPreview>(DocPreview::Params{.text = dropPreviewText(drop),
+                                                        .blur = false,
+                                                        .area = drop.area,
+                                                        .maxLines = kPreviewLines}),
       Gtk::PACK_SHRINK);
   add(*content);
   get_accessible()->set_name(drop.title.empty() ? tr("drop.untitled") : drop.title);

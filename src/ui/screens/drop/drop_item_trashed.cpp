@@ -25,7 +25,7 @@ DropItemTrashed::DropItemTrashed(std::shared_ptr<const DropDoc> doc) : doc_(std:
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   column->pack_start(*Gtk::make_managed<DocTitle>(doc_->title), Gtk::PACK_SHRINK);
   const DocPreview::Params preview{
-      .text = dropToText(*doc_),
+      .text = dropPreviewText(*doc_),
       .blur = doc_->options.blur,
       .tags = doc_->tags,
       .maxLines = 3,

@@ -80,7 +80,7 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
   column->pack_start(*Gtk::make_managed<DocTitle>(drop.title), Gtk::PACK_SHRINK);
   const bool showArea = params_.flowId.has_value() || params_.showArea;
   const DocPreview::Params preview{
-      .text = dropToText(drop),
+      .text = dropPreviewText(drop),
       .blur = drop.options.blur,
       .occurredOn = params_.showOccurred == true ? drop.occurredOn : std::nullopt,
       .label = drop.label,

@@ -1,0 +1,288 @@
+// The app with one 1 MB drop among 20,000: start-up until the list's first frame, opening the
+// large drop until its text is drawn, and going back until the list is drawn again, each with
+// the longest stall of the main loop meanwhile (and for a second after, while deferred work
+// runs). Builds the real frame and screens over a generated store, so it needs a display:
+// run it through scripts/test-session.sh.
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <gtkmm/main.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_start.h"
+#include "app/assets_dir.h"
+#include "app/plugin_channels.h"
+#include "app/translations.h"
+#include "documents/doc_enums.h"
+#include "documents/drop_doc.h"
+#include "drop_fixture.h"
+#include "runtime/main_loop.h"
+#include "runtime/service_registry.h"
+#include "runtime/spawn.h"
+#include "storage/key_storage.h"
+#include "storage/local_database.h"
+#include "storage/memory_secret_store.h"
+#include "storage/store.h"
+#include "ui/frame/base_app.h"
+#include "ui/navigate/navigate.h"
+#include "ui/screens/drop/drop_list_screen.h"
+
+namespace {
+
+using zorv::Json;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLargeBytes = 1024 * 1024;
+constexpr const char* kLargeId = "large-drop";
+// Deferred work (idle handlers, results of workers) is watched this long after each phase.
+constexpr gint64 kSettleMicros = 1'000'000;
+
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// About 1 MB of short lines, every tenth one a formatted list item with a bold word.
+Json largeBody() {
+  static const char* const kWords[] = {"river",   "garden", "letter", "draft",   "summer",
+                                       "station", "budget", "window", "заметка", "неделя"};
+  std::mt19937 random(7);
+  Json ops = Json::array();
+  std::size_t size = 0;
+  for (int line = 0; size < kLargeBytes; ++line) {
+    std::string text = "Line " + std::to_string(line) + ":";
+    for (int word = 0; word < 8; ++word)
+      text += std::string(" ") + kWords[random() % 10];
+    size += text.size() + 1;
+    if (line % 10 == 0) {
+      ops.push_back({{"insert", text + " "}});
+      ops.push_back({{"insert", "bold"}, {"attributes", {{"bold", true}}}});
+      ops.push_back({{"insert", "\n"}, {"attributes", {{"list", "bullet"}}}});
+    } else {
+      ops.push_back({{"insert", text + "\n"}});
+    }
+  }
+  return ops;
+}
+
+// 19,999 generated drops and the large one, all in the area the list starts with; the large
+// one changed last, so it is the first tile.
+void seedStore(const std::filesystem::path& dataDir,
+               const std::shared_ptr<zorv::MemorySecretStore>& secrets) {
+  zorv::KeyStorage keys(*secrets);
+  auto store = zorv::blockOn(
+      zorv::initStore<zorv::DropDoc>(dataDir, keys, zorv::getStoreName(zorv::DocType::drop)));
+  std::mt19937 random(42);
+  std::vector<std::pair<std::string, Json>> records;
+  records.reserve(zorv::bench::kDrops);
+  for (int i = 1; i < zorv::bench::kDrops; ++i) {
+    Json drop = zorv::bench::dropJson(i, random);
+    drop["area"] = zorv::bench::kAreas[0];
+    drop["deletedAt"] = nullptr;
+    const std::string id = drop["id"].get<std::string>();
+    records.emplace_back(id, std::move(drop));
+  }
+  zorv::DropDoc large;
+  large.id = kLargeId;
+  large.title = "Large drop";
+  large.area = zorv::bench::kAreas[0];
+  large.createdAt = "2025-01-01 10:00:00.000Z";
+  large.updatedAt = "2025-12-31 10:00:00.000Z";
+  const Json body = largeBody();
+  large.body.assign(body.begin(), body.end());
+  records.emplace_back(large.id, large.toJson());
+  store->database().putAll(store->name(), records);
+}
+
+template <typename T>
+T* findWidget(Gtk::Widget& root) {
+  if (auto* found = dynamic_cast<T*>(&root))
+    return found;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (T* found = findWidget<T>(*child))
+        return found;
+    }
+  }
+  return nullptr;
+}
+
+// The largest gap between the ticks of a 5 ms timer: how long the loop was kept from running.
+class StallMeter {
+ public:
+  StallMeter() { source_ = g_timeout_add(5, &StallMeter::tick, this); }
+  ~StallMeter() { g_source_remove(source_); }
+  void reset() {
+    last_ = g_get_monotonic_time();
+    longest_ = 0;
+  }
+  double longestMillis() const { return static_cast<double>(longest_) / 1000.0; }
+
+ private:
+  static gboolean tick(gpointer self) {
+    auto* meter = static_cast<StallMeter*>(self);
+    const gint64 now = g_get_monotonic_time();
+    meter->longest_ = std::max(meter->longest_, now - meter->last_);
+    meter->last_ = now;
+    return G_SOURCE_CONTINUE;
+  }
+
+  guint source_ = 0;
+  gint64 last_ = g_get_monotonic_time();
+  gint64 longest_ = 0;
+};
+
+// Turns the loop until `done` holds, then for the settling time; the stall includes both.
+template <typename Done>
+void runUntil(Done done) {
+  while (!done())
+    Gtk::Main::iteration(true);
+  const gint64 end = g_get_monotonic_time() + kSettleMicros;
+  while (g_get_monotonic_time() < end)
+    Gtk::Main::iteration(true);
+}
+
+// Counts the frames a widget draws.
+struct Frames {
+  explicit Frames(Gtk::Widget& widget) {
+    connection = widget.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+          ++count;
+          return false;
+        },
+        false);
+  }
+  ~Frames() { connection.disconnect(); }
+  int count = 0;
+  sigc::connection connection;
+};
+
+// The launcher's hand-off without the desktop entry: start-up, then the frame.
+zorv::Task<void> startFrame(std::filesystem::path dir,
+                            std::shared_ptr<zorv::MemorySecretStore> secrets, Gtk::Window& window,
+                            zorv::PluginRegistry& plugins, std::unique_ptr<zorv::BaseApp>& app,
+                            Frames& frames, bool& started) {
+  auto starting = zorv::startApp(zorv::AppEnvironment{.dataDir = dir, .secretStore = secrets});
+  co_await std::move(starting);
+  app = std::make_unique<zorv::BaseApp>(window, plugins);
+  frames.count = 0;
+  started = true;
+}
+
+void largeDropSession(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zorv-large-drop-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto secrets = std::make_shared<zorv::MemorySecretStore>();
+  seedStore(dir, secrets);
+
+  for (auto _ : state) {
+    zorv::services().reset();
+    zorv::PluginRegistry plugins;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    StallMeter stalls;
+    std::unique_ptr<zorv::BaseApp> app;
+    Frames windowFrames(window);
+
+    // Start-up: the same steps as the launcher's hand-off, up to the first frame of the list.
+    stalls.reset();
+    auto start = Clock::now();
+    bool started = false;
+    zorv::spawn(startFrame(dir, secrets, window, plugins, app, windowFrames, started));
+    double firstFrame = 0;
+    runUntil([&] {
+      if (started && windowFrames.count > 0 && firstFrame == 0)
+        firstFrame = millisSince(start);
+      return firstFrame > 0;
+    });
+    const double startStall = stalls.longestMillis();
+    auto* list = findWidget<zorv::DropListScreen>(window);
+    if (list == nullptr) {
+      state.SkipWithError("the list screen is not shown");
+      break;
+    }
+
+    // Opening the large drop, until its text is drawn.
+    stalls.reset();
+    start = Clock::now();
+    zorv::Navigate().toDropEdit(kLargeId);
+    double opened = 0;
+    std::unique_ptr<Frames> textFrames;
+    runUntil([&] {
+      if (opened > 0)
+        return true;
+      if (!textFrames) {
+        for (Gtk::Widget* page : app->shell().router().get_children()) {
+          if (!page->get_visible())
+            continue;
+          auto* view = findWidget<Gtk::TextView>(*page);
+          if (view != nullptr && view->get_buffer()->get_char_count() > 1000)
+            textFrames = std::make_unique<Frames>(*view);
+        }
+      } else if (textFrames->count > 0) {
+        opened = millisSince(start);
+      }
+      return opened > 0;
+    });
+    const double openStall = stalls.longestMillis();
+    textFrames.reset();
+
+    // Back to the list, until it is drawn again.
+    stalls.reset();
+    start = Clock::now();
+    Frames listFrames(*list);
+    zorv::Navigate().back();
+    double back = 0;
+    runUntil([&] {
+      if (back == 0 && listFrames.count > 0)
+        back = millisSince(start);
+      return back > 0;
+    });
+    const double backStall = stalls.longestMillis();
+
+    state.SetIterationTime((firstFrame + opened + back) / 1000.0);
+    state.counters["startMs"] = firstFrame;
+    state.counters["startStallMs"] = startStall;
+    state.counters["openMs"] = opened;
+    state.counters["openStallMs"] = openStall;
+    state.counters["backMs"] = back;
+    state.counters["backStallMs"] = backStall;
+    app.reset();
+    window.hide();
+    while (Gtk::Main::events_pending())
+      Gtk::Main::iteration(false);
+  }
+  zorv::services().reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(largeDropSession)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr,
+                 "large_drop_bench needs a display: run it through scripts/test-session.sh\n");
+    return 1;
+  }
+  Gtk::Main::init_gtkmm_internals();
+  zorv::setCurrentTranslations(zorv::Translations::load(zorv::assetsDir() / "i18n", "en", "en"));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

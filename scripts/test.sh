@@ -13,7 +13,6 @@ jobs=$(nproc)
 status=0
 # ccache serves the precompiled-header builds too only with this sloppiness.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 configure() {
   local dir=$1
@@ -36,11 +35,12 @@ sanitize="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-reco
 sanitize="$sanitize -fno-omit-frame-pointer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZORV_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
+  -DZORV_GUI_SUITE_TIMEOUT=800
 cmake --build build/asan -j "$jobs"
 echo "== sanitizer tests"
 # LeakSanitizer crashes on GLib programs here, so leaks are not checked. The end-to-end scenarios
-# start the app from a Python process through the accessibility bus; they stay in the g++ run.
+# run under the sanitizers too, but slowly; for the CI time they run in the g++ pass only.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 -LE e2e || status=1
 

@@ -14,7 +14,7 @@ class MaxWidthContainerTest : public GuiTest {
     auto* side = withSide ? Gtk::make_managed<Gtk::Label>("side") : nullptr;
     auto* frame = Gtk::make_managed<MaxWidthContainer>(main, side);
     frame->show_all();
-    shell_->router().addRoute(routeSettings(), [frame](const RouteContext&) {
+    shell_->router().addRoute(routeSettings(), [](const RouteContext&) {
       return RoutePage{.main = Gtk::make_managed<Gtk::Label>()};
     });
     // Placed straight into the window so its width is the window's.

@@ -3,11 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/bench -j "$(nproc)" --target crypto_bench search_bench storage_bench text_bench
-for bench in crypto_bench search_bench storage_bench text_bench; do
+cmake --build build/bench -j "$(nproc)" --target crypto_bench search_bench storage_bench text_bench \
+  parser_bench
+for bench in crypto_bench search_bench storage_bench text_bench parser_bench; do
   build/bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
-# The editor benchmark needs a display: it runs in the private headless session.
-cmake --build build/bench -j "$(nproc)" --target editor_bench
+# The editor and large-drop benchmarks need a display: they run in the private headless session.
+cmake --build build/bench -j "$(nproc)" --target editor_bench large_drop_bench
 scripts/test-session.sh build/bench/bench/editor_bench --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true "$@"
+scripts/test-session.sh build/bench/bench/large_drop_bench

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, with warnings as errors:
+# Builds everything and runs the whole test suite (steps 1 and 2 with warnings as errors):
 #  1. g++ at -O0 (where g++'s coroutine code is most fragile), every suite;
 #  2. clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, the core, the UI library and
 #     their suites (the widget suites included);
@@ -45,7 +45,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 -LE e2e || status=1
 
 echo "== g++ Release build"
-configure build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+# g++ 12 still gives false -Wrestrict and -Wstringop-overflow warnings at -O3 in a few files
+# (libstdc++'s string code): until they are gone this build reports warnings without failing.
+configure build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DZORV_WARNINGS_AS_ERRORS=OFF
 cmake --build build/release -j "$jobs"
 echo "== g++ Release unit tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600 -LE 'gui|e2e' ||

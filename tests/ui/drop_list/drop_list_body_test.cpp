@@ -1,6 +1,8 @@
 #include "ui/screens/drop/drop_list_body.h"
 
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -229,6 +231,82 @@ TEST_F(DropListBodyTest, TrashAndReadingListTilesShowAtMostThreeLines) {
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     EXPECT_EQ(tiles[i].second->get_allocated_height(), tiles[i].first->get_allocated_height())
         << kinds[i].name;
+  }
+}
+
+// The top of each built tile, and the space to the next one, in list order.
+std::vector<std::pair<int, int>> tileGaps(Gtk::Widget& page) {
+  std::vector<Gtk::Allocation> tiles;
+  for (DropListItem* item : findAll<DropListItem>(page))
+    tiles.push_back(item->get_allocation());
+  std::sort(tiles.begin(), tiles.end(),
+            [](const auto& a, const auto& b) { return a.get_y() < b.get_y(); });
+  std::vector<std::pair<int, int>> gaps;
+  for (std::size_t i = 0; i + 1 < tiles.size(); ++i)
+    gaps.emplace_back(tiles[i].get_y(),
+                      tiles[i + 1].get_y() - tiles[i].get_y() - tiles[i].get_height());
+  return gaps;
+}
+
+// The base text size is set on the frame's root by a style sheet, as the theme does for the
+// window's width band.
+class BaseTextSize {
+ public:
+  explicit BaseTextSize(Gtk::Widget& root) : css_(Gtk::CssProvider::create()) {
+    root.get_style_context()->add_class("zorv-root");
+    set(15);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css_,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  ~BaseTextSize() {
+    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), css_);
+  }
+  void set(int pixels) {
+    css_->load_from_data(".zorv-root { font-size: " + std::to_string(pixels) + "px; }");
+  }
+
+ private:
+  Glib::RefPtr<Gtk::CssProvider> css_;
+};
+
+// A tile's height also changes at the same width: a setting shows a line again, the theme
+// restyles the base text size. The tiles below it move with it instead of being overlapped.
+TEST_F(DropListBodyTest, TilesThatGrowAtTheSameWidthPushTheOnesBelowDown) {
+  for (int i = 0; i < 4; ++i) {
+    addDrop([i](DropDoc& drop) {
+      drop.title = "Drop " + std::to_string(i);
+      drop.body = textBody(
+          "A text long enough to wrap onto a second line of the tile once its "
+          "letters are large, and then onto a third line as they grow again.");
+      drop.tags = {"idea"};
+    });
+  }
+  BaseTextSize textSize(*shell_);
+  settings_->toggleHideTags();
+  reload();
+  showBody();
+  const auto first = tileGaps(page());
+  ASSERT_EQ(first.size(), 3u);
+  const int gap = first.front().second;
+  EXPECT_GE(gap, 0);
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"tags shown again", [this] { settings_->toggleHideTags(); }},
+      {"larger base text", [&textSize] { textSize.set(22); }},
+  };
+  int bottom = first.back().first;
+  for (const auto& change : changes) {
+    change.apply();
+    pumpEvents();
+    const auto gaps = tileGaps(page());
+    ASSERT_EQ(gaps.size(), 3u) << change.change;
+    // The change made the tiles taller, so the test sees what it means to.
+    EXPECT_GT(gaps.back().first, bottom) << change.change;
+    bottom = gaps.back().first;
+    for (const auto& [top, space] : gaps)
+      EXPECT_EQ(space, gap) << change.change << ", tile at " << top;
   }
 }
 

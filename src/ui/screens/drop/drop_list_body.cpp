@@ -142,9 +142,13 @@ void DropListBody::layoutRows() {
         if (row == rows_.end())
           row = rows_.emplace(keys_[i], Row{.widget = buildRow(i), .index = i, .y = offsets_[i]})
                     .first;
-        if (heights_[i] == 0) {
-          heights_[i] = measure(*row->second.widget);
-          measured_[keys_[i]] = heights_[i];
+        // A built row is measured again on every pass: its height also changes at the same
+        // width, when the base text size is restyled or a setting hides or shows its lines.
+        // Its size request is cached by GTK until it changes, so this costs little.
+        const int height = measure(*row->second.widget);
+        if (height != heights_[i]) {
+          heights_[i] = height;
+          measured_[keys_[i]] = height;
           changed = true;
         }
       }
@@ -166,10 +170,8 @@ void DropListBody::layoutRows() {
   for (auto& [key, row] : rows_) {
     // Moving a row queues a new layout, so only rows whose place changed are moved.
     const int y = offsets_[row.index];
-    if (row.y != y) {
-      row.y = y;
-      layout_.move(*row.widget, kPadding, y);
-    }
+    if (row.y != y)
+      place(row, y);
   }
   guint width = 0;
   guint height = 0;
@@ -178,6 +180,19 @@ void DropListBody::layoutRows() {
   if (static_cast<int>(height) != total || static_cast<int>(width) != std::max(1, width_))
     layout_.set_size(std::max(1, width_), total);
   layingOut_ = false;
+}
+
+void DropListBody::place(Row& row, int y) {
+  row.y = y;
+  layout_.move(*row.widget, kPadding, y);
+  // A row that only queued a resize is given its previous allocation again unless the layout
+  // itself is allocated anew, which moving a row during the layout's allocation does not bring
+  // about: so the row is allocated here at its new place, at the size the layout gives it.
+  Gtk::Requisition minimum;
+  Gtk::Requisition natural;
+  row.widget->get_preferred_size(minimum, natural);
+  Gtk::Allocation allocation(kPadding, y, minimum.width, minimum.height);
+  row.widget->size_allocate(allocation);
 }
 
 Gtk::Widget* DropListBody::buildRow(std::size_t index) {

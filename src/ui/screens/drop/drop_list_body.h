@@ -36,6 +36,8 @@ class DropListBody : public Gtk::Overlay {
   // Builds the rows of the visible range, drops the others and places them.
   void layoutRows();
   Gtk::Widget* buildRow(std::size_t index);
+  // Moves a built row to y.
+  void place(Row& row, int y);
   int measure(Gtk::Widget& row) const;
   int rowHeight(std::size_t index) const;
   void computeOffsets();

@@ -69,7 +69,10 @@ RichTextEditor::Impl::Impl(RichTextEditor& owner, Style style)
   view_.set_left_margin(padding);
   view_.set_right_margin(padding);
   view_.set_top_margin(padding);
-  view_.set_bottom_margin(padding);
+  // The space under the text is a border window, not the view's bottom margin: with a bottom
+  // margin GTK 3 lays out every line of the buffer in the first draw, before the lines have
+  // been measured (most of a second for a 1 MB drop).
+  view_.set_border_window_size(Gtk::TEXT_WINDOW_BOTTOM, padding);
   view_.set_accepts_tab(true);
   view_.property_input_hints() = Gtk::INPUT_HINT_UPPERCASE_SENTENCES;
   view_.get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -103,7 +103,9 @@ void PreviewHtml::applyTextSize() {
   view_.set_left_margin(margin);
   view_.set_right_margin(margin);
   view_.set_top_margin(margin / 2);
-  view_.set_bottom_margin(margin / 2);
+  // A border window rather than a bottom margin, with which GTK 3 lays out every line of a long
+  // text in the first draw.
+  view_.set_border_window_size(Gtk::TEXT_WINDOW_BOTTOM, margin / 2);
   // GTK 3 has no line height: the extra height goes below each line and between wrapped ones.
   const int extra = static_cast<int>(std::lround((lineHeight_ - 1) * textSize_));
   view_.set_pixels_below_lines(extra);

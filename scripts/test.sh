@@ -13,6 +13,8 @@ jobs=$(nproc)
 status=0
 # ccache serves the precompiled-header builds too only with this sloppiness.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Paths relative to the checkout, so a clone in another folder reuses the cache.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 configure() {
   local dir=$1
@@ -45,10 +47,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 600 -LE e2e || status=1
 
 echo "== g++ Release build"
-# g++ 12 still gives false -Wrestrict and -Wstringop-overflow warnings at -O3 in a few files
-# (libstdc++'s string code): until they are gone this build reports warnings without failing.
-configure build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DZORV_WARNINGS_AS_ERRORS=OFF
+configure build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
 cmake --build build/release -j "$jobs"
 echo "== g++ Release unit tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600 -LE 'gui|e2e' ||

@@ -24,7 +24,10 @@ Gdk::RGBA rgba(double red, double green, double blue, double alpha) {
 }  // namespace
 
 std::string htmlHeadingTagName(int level) {
-  return "h" + std::to_string(level);
+  // Appended rather than "h" + ...: g++ 12 warns falsely about the insert at -O3.
+  std::string tag = "h";
+  tag += std::to_string(level);
+  return tag;
 }
 
 double htmlHeadingScale(int level) {

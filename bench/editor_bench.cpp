@@ -52,7 +52,10 @@ Json richDrop(bool images = true, std::size_t textBytes = 50 * 1024) {
       op["attributes"] = std::move(attributes);
     ops.push_back(std::move(op));
   };
-  for (int block = 0; size < textBytes; ++block) {
+  // The end test sits in the body: clang cannot see that add() grows size.
+  for (int block = 0;; ++block) {
+    if (size >= textBytes)
+      break;
     add(words(4));
     add("\n", {{"header", 3}});
     for (int paragraph = 0; paragraph < 2; ++paragraph) {

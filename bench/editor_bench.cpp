@@ -7,13 +7,10 @@
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/assets_dir.h"
-#include "app/translations.h"
 #include "documents/delta_document.h"
 #include "ui/editor/rich_text_editor.h"
 #include "ui/frame/ui_context.h"
@@ -265,18 +262,3 @@ void typeCharacterAndShow(benchmark::State& state) {
 BENCHMARK(typeCharacterAndShow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "editor_bench needs a display: run it through scripts/test-session.sh\n");
-    return 1;
-  }
-  Gtk::Main::init_gtkmm_internals();
-  zorv::setCurrentTranslations(zorv::Translations::load(zorv::assetsDir() / "i18n", "en", "en"));
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -11,7 +11,6 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -20,9 +19,7 @@
 #include <vector>
 
 #include "app/app_start.h"
-#include "app/assets_dir.h"
 #include "app/plugin_channels.h"
-#include "app/translations.h"
 #include "documents/doc_enums.h"
 #include "documents/drop_doc.h"
 #include "drop_fixture.h"
@@ -270,19 +267,3 @@ void largeDropSession(benchmark::State& state) {
 BENCHMARK(largeDropSession)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr,
-                 "large_drop_bench needs a display: run it through scripts/test-session.sh\n");
-    return 1;
-  }
-  Gtk::Main::init_gtkmm_internals();
-  zorv::setCurrentTranslations(zorv::Translations::load(zorv::assetsDir() / "i18n", "en", "en"));
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

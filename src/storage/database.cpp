@@ -191,7 +191,7 @@ DecodedLine decodeLine(const LineCodec& codec, simdjson::dom::parser& parser,
     return result;
   }
   StoredRecord& record = result.record.emplace();
-  record.text = valueText(decoded, entry, store, key, value);
+  record.text = std::make_shared<const std::string>(valueText(decoded, entry, store, key, value));
   record.line = std::string(line);
   record.fields = indexFields(value);
   return result;
@@ -392,11 +392,11 @@ void Database::commit(std::string_view store,
     }
     StoredRecord record;
     try {
-      record.text = value->dump();
+      record.text = std::make_shared<const std::string>(value->dump());
     } catch (const Json::type_error& e) {
       throw std::invalid_argument(std::string("record is not storable: ") + e.what());
     }
-    record.line = codec_->encode(head + ",\"value\":" + record.text + "}");
+    record.line = codec_->encode(head + ",\"value\":" + *record.text + "}");
     record.fields = indexFields(*value);
     lines.push_back(record.line);
     prepared.push_back({key, std::move(record)});
@@ -413,7 +413,7 @@ void Database::commit(std::string_view store,
     const auto existing = records.find(change.key);
     std::optional<Json> oldValue;
     if (heard && existing != records.end())
-      oldValue = Json::parse(existing->second.text);
+      oldValue = Json::parse(*existing->second.text);
     if (change.record) {
       change.record->revision = nextRevision_++;
       records.insert_or_assign(change.key, std::move(*change.record));
@@ -454,7 +454,7 @@ std::optional<Json> Database::get(std::string_view store, std::string_view key) 
   const auto it = records->find(key);
   if (it == records->end())
     return std::nullopt;
-  return Json::parse(it->second.text);
+  return Json::parse(*it->second.text);
 }
 
 bool Database::contains(std::string_view store, std::string_view key) const {

@@ -11,7 +11,7 @@ const FieldValue* RecordView::field(std::string_view path) const {
 }
 
 Json RecordView::json() const {
-  return Json::parse(record_->text);
+  return Json::parse(*record_->text);
 }
 
 }  // namespace zorv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,7 +23,9 @@ struct IndexedField {
 
 // The stored form of one record, kept in memory.
 struct StoredRecord {
-  std::string text;  // compact JSON of the value
+  // Compact JSON of the value; shared so that work off the loop's thread can read a snapshot
+  // that a later write does not change.
+  std::shared_ptr<const std::string> text;
   std::string line;  // the record's encoded line as it stands in the file
   std::vector<IndexedField> fields;
   std::uint64_t revision = 0;
@@ -36,7 +39,9 @@ class RecordView {
   const std::string& key() const { return *key_; }
   // Changes whenever the record is written; callers may cache derived values per revision.
   std::uint64_t revision() const { return record_->revision; }
-  const std::string& text() const { return record_->text; }
+  const std::string& text() const { return *record_->text; }
+  // The same text, kept alive for as long as the caller holds it.
+  const std::shared_ptr<const std::string>& sharedText() const { return record_->text; }
   // The indexed value at a path ("area", "options.blur"), or nullptr when the record has none.
   const FieldValue* field(std::string_view path) const;
   // The whole record, parsed now.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorv {
+
+// Whether the host is 127.0.0.0/8, ::1 or localhost.
+bool isLoopbackHost(std::string_view host);
+
+// None when the URL may be used for a cloud service: https:// with a host, or http:// to a
+// loopback host. Otherwise the reason, for an error message.
+std::optional<std::string> serviceUrlProblem(std::string_view url);
+
+// The URL without query and fragment, for diagnostics (a query may carry a document id).
+std::string urlForLog(std::string_view url);
+
+}  // namespace zorv

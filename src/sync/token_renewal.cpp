@@ -1,0 +1,112 @@
+#include "sync/token_renewal.h"
+
+#include "documents/json_fields.h"
+#include "runtime/logger.h"
+#include "sync/disk_json.h"
+#include "sync/url_query.h"
+
+namespace zorv {
+namespace {
+
+// Tokens never reach a log line: only the step and the status.
+std::optional<RenewedTokens> tokensFromAnswer(const HttpResponse& response, std::string_view step) {
+  if (!response.ok()) {
+    logWarning("token renewal at the " + std::string(step) + " answered status " +
+               std::to_string(response.status));
+    return std::nullopt;
+  }
+  const std::optional<Json> json = parseJsonObject(response.body);
+  if (!json) {
+    logWarning("token renewal at the " + std::string(step) + " gave no JSON object");
+    return std::nullopt;
+  }
+  const Json& access = member(*json, "access_token");
+  const Json& refresh = member(*json, "refresh_token");
+  if (!access.is_string() || access.get<std::string>().empty() ||
+      (!refresh.is_null() && !refresh.is_string())) {
+    logWarning("token renewal at the " + std::string(step) + " gave no access token");
+    return std::nullopt;
+  }
+  RenewedTokens tokens{access.get<std::string>()};
+  if (refresh.is_string() && !refresh.get<std::string>().empty())
+    tokens.refreshToken = refresh.get<std::string>();
+  return tokens;
+}
+
+struct RenewalState {
+  std::shared_ptr<HttpClient> http;
+  ServiceAddresses addresses;
+  std::string accessToken;
+  std::string refreshToken;
+  std::function<Task<void>(const RenewedTokens&)> onRenewed;
+};
+
+Task<std::string> renew(std::shared_ptr<RenewalState> state) {
+  std::optional<RenewedTokens> tokens =
+      co_await renewAtRelay(state->http, state->addresses.authRelayUrl, state->refreshToken);
+  if (!tokens && !state->addresses.googleClientId.empty()) {
+    tokens = co_await renewAtTokenEndpoint(state->http, state->addresses.googleTokenUrl,
+                                           state->addresses.googleClientId, state->refreshToken);
+  }
+  if (!tokens)
+    co_return state->accessToken;
+  state->accessToken = tokens->accessToken;
+  if (tokens->refreshToken)
+    state->refreshToken = *tokens->refreshToken;
+  if (state->onRenewed) {
+    Task<void> stored = state->onRenewed(*tokens);
+    co_await stored;
+  }
+  co_return state->accessToken;
+}
+
+}  // namespace
+
+Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http,
+                                                std::string relayUrl, std::string refreshToken) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = relayUrl + "/api/refresh";
+  request.body = Json{{"refresh_token", refreshToken}}.dump();
+  request.contentType = "application/json";
+  request.headers = {{"Accept", "application/json"}};
+  try {
+    const HttpResponse response = co_await http->send(std::move(request));
+    co_return tokensFromAnswer(response, "relay");
+  } catch (const HttpError& e) {
+    logWarning(std::string("token renewal at the relay failed: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
+Task<std::optional<RenewedTokens>> renewAtTokenEndpoint(std::shared_ptr<HttpClient> http,
+                                                        std::string tokenUrl, std::string clientId,
+                                                        std::string refreshToken) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = std::move(tokenUrl);
+  const std::string form = withQuery(
+      "",
+      {{"grant_type", "refresh_token"}, {"client_id", clientId}, {"refresh_token", refreshToken}});
+  request.body = form.substr(1);  // without the leading "?"
+  request.contentType = "application/x-www-form-urlencoded";
+  request.headers = {{"Accept", "application/json"}};
+  try {
+    const HttpResponse response = co_await http->send(std::move(request));
+    co_return tokensFromAnswer(response, "token endpoint");
+  } catch (const HttpError& e) {
+    logWarning(std::string("token renewal at the token endpoint failed: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
+RefreshCallback makeGoogleRenewal(std::shared_ptr<HttpClient> http, ServiceAddresses addresses,
+                                  std::string accessToken, std::string refreshToken,
+                                  std::function<Task<void>(const RenewedTokens&)> onRenewed) {
+  auto state = std::make_shared<RenewalState>(
+      RenewalState{std::move(http), std::move(addresses), std::move(accessToken),
+                   std::move(refreshToken), std::move(onRenewed)});
+  return [state] { return renew(state); };
+}
+
+}  // namespace zorv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/task.h"
+#include "sync/http_client.h"
+#include "sync/service_addresses.h"
+#include "sync/zorvdisk_google.h"
+
+namespace zorv {
+
+// What a renewal gives: a new access token and, sometimes, a new refresh token.
+struct RenewedTokens {
+  std::string accessToken;
+  std::optional<std::string> refreshToken{};
+};
+
+// POST relay + "/api/refresh" with {"refresh_token": ...}; none on any failure.
+Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http,
+                                                std::string relayUrl, std::string refreshToken);
+
+// The OAuth token endpoint's refresh grant (form fields grant_type, client_id, refresh_token);
+// none on any failure, including a revoked refresh token (invalid_grant).
+Task<std::optional<RenewedTokens>> renewAtTokenEndpoint(std::shared_ptr<HttpClient> http,
+                                                        std::string tokenUrl, std::string clientId,
+                                                        std::string refreshToken);
+
+// The renewal a Google disk client is given for an account with a refresh token: the relay
+// first, then the token endpoint when a client id is set. It remembers the latest refresh token
+// and the latest access token; `onRenewed` (may be empty) lets the account side store the new
+// tokens. When both fail it gives the latest access token it knows, which the client then meets
+// as one more 401.
+RefreshCallback makeGoogleRenewal(std::shared_ptr<HttpClient> http, ServiceAddresses addresses,
+                                  std::string accessToken, std::string refreshToken,
+                                  std::function<Task<void>(const RenewedTokens&)> onRenewed);
+
+}  // namespace zorv

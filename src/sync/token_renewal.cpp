@@ -33,6 +33,18 @@ std::optional<RenewedTokens> tokensFromAnswer(const HttpResponse& response, std:
   return tokens;
 }
 
+Task<std::optional<RenewedTokens>> postForTokens(std::shared_ptr<HttpClient> http,
+                                                 HttpRequest request, std::string step) {
+  request.headers = {{"Accept", "application/json"}};
+  try {
+    const HttpResponse response = co_await http->send(std::move(request));
+    co_return tokensFromAnswer(response, step);
+  } catch (const HttpError& e) {
+    logWarning("token renewal at the " + step + " failed: " + e.what());
+  }
+  co_return std::nullopt;
+}
+
 struct RenewalState {
   std::shared_ptr<HttpClient> http;
   ServiceAddresses addresses;
@@ -69,14 +81,7 @@ Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http
   request.url = relayUrl + "/api/refresh";
   request.body = Json{{"refresh_token", refreshToken}}.dump();
   request.contentType = "application/json";
-  request.headers = {{"Accept", "application/json"}};
-  try {
-    const HttpResponse response = co_await http->send(std::move(request));
-    co_return tokensFromAnswer(response, "relay");
-  } catch (const HttpError& e) {
-    logWarning(std::string("token renewal at the relay failed: ") + e.what());
-  }
-  co_return std::nullopt;
+  co_return co_await postForTokens(std::move(http), std::move(request), "relay");
 }
 
 Task<std::optional<RenewedTokens>> renewAtTokenEndpoint(std::shared_ptr<HttpClient> http,
@@ -90,14 +95,7 @@ Task<std::optional<RenewedTokens>> renewAtTokenEndpoint(std::shared_ptr<HttpClie
       {{"grant_type", "refresh_token"}, {"client_id", clientId}, {"refresh_token", refreshToken}});
   request.body = form.substr(1);  // without the leading "?"
   request.contentType = "application/x-www-form-urlencoded";
-  request.headers = {{"Accept", "application/json"}};
-  try {
-    const HttpResponse response = co_await http->send(std::move(request));
-    co_return tokensFromAnswer(response, "token endpoint");
-  } catch (const HttpError& e) {
-    logWarning(std::string("token renewal at the token endpoint failed: ") + e.what());
-  }
-  co_return std::nullopt;
+  co_return co_await postForTokens(std::move(http), std::move(request), "token endpoint");
 }
 
 RefreshCallback makeGoogleRenewal(std::shared_ptr<HttpClient> http, ServiceAddresses addresses,

@@ -278,24 +278,31 @@ Task<std::optional<ZorvdiskInfo>> ZorvdiskGoogle::list(ZorvDir dir, int limit, i
   co_return std::nullopt;
 }
 
+Task<std::optional<HttpResponse>> ZorvdiskGoogle::getFileOf(std::string folderId, std::string id,
+                                                            QueryParams query) {
+  const std::optional<Json> file = co_await findFileByName(std::move(folderId), std::move(id));
+  const std::optional<std::string> fileId = idOf(file);
+  if (!fileId)
+    co_return std::nullopt;
+  co_return co_await get("/files/" + escapeUrlPart(*fileId), std::move(query));
+}
+
 Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::info(ZorvDir dir, std::string id) {
   const std::optional<std::string> folder = folderId(dir);
   if (!folder)
     co_return std::nullopt;
   const auto self = shared_from_this();
   try {
-    const std::optional<Json> file = co_await findFileByName(*folder, id);
-    const std::optional<std::string> fileId = idOf(file);
-    if (!fileId)
-      co_return std::nullopt;
     QueryParams query{{"fields", kItemFields}};
-    const HttpResponse response =
-        co_await get("/files/" + escapeUrlPart(*fileId), std::move(query));
-    if (response.status != 200) {
-      logWarning("google: info answered status " + std::to_string(response.status));
+    const std::optional<HttpResponse> response =
+        co_await getFileOf(*folder, std::move(id), std::move(query));
+    if (!response)
+      co_return std::nullopt;
+    if (response->status != 200) {
+      logWarning("google: info answered status " + std::to_string(response->status));
       co_return std::nullopt;
     }
-    const std::optional<Json> json = parseJsonObject(response.body);
+    const std::optional<Json> json = parseJsonObject(response->body);
     if (!json)
       co_return std::nullopt;
     co_return itemFromJson(*json);
@@ -311,23 +318,21 @@ Task<std::optional<ZorvDiskDoc>> ZorvdiskGoogle::read(ZorvDir dir, std::string i
     co_return std::nullopt;
   const auto self = shared_from_this();
   try {
-    const std::optional<Json> file = co_await findFileByName(*folder, id);
-    const std::optional<std::string> fileId = idOf(file);
-    if (!fileId)
-      co_return std::nullopt;
     QueryParams query{{"alt", "media"}};
-    const HttpResponse response =
-        co_await get("/files/" + escapeUrlPart(*fileId), std::move(query));
-    if (response.status != 200) {
-      logWarning("❌ read error: status " + std::to_string(response.status));
+    const std::optional<HttpResponse> response =
+        co_await getFileOf(*folder, std::move(id), std::move(query));
+    if (!response)
+      co_return std::nullopt;
+    if (response->status != 200) {
+      logWarning("❌ read error: status " + std::to_string(response->status));
       co_return std::nullopt;
     }
-    if (!g_utf8_validate(response.body.data(), static_cast<gssize>(response.body.size()),
-                         nullptr)) {
+    const std::string& body = response->body;
+    if (!g_utf8_validate(body.data(), static_cast<gssize>(body.size()), nullptr)) {
       logWarning("google: a downloaded envelope is not UTF-8");
       co_return std::nullopt;
     }
-    const std::optional<Json> json = parseJsonObject(response.body);
+    const std::optional<Json> json = parseJsonObject(body);
     if (!json)
       co_return std::nullopt;
     co_return ZorvDiskDoc::fromJson(*json);

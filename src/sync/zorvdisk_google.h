@@ -66,6 +66,9 @@ class ZorvdiskGoogle final : public ZorvdiskAbstract,
   Task<std::optional<std::string>> setUpDir(ZorvDir dir);
   // The file's metadata ("id", "name", "modifiedTime") or none.
   Task<std::optional<Json>> findFileByName(std::string folderId, std::string name);
+  // Finds the document's file and GETs "/files/<its id>" with the query; none without a file.
+  Task<std::optional<HttpResponse>> getFileOf(std::string folderId, std::string id,
+                                              QueryParams query);
   std::optional<std::string> folderId(ZorvDir dir) const;
   void finishRenewal(bool renewed);
 

@@ -239,30 +239,29 @@ Task<std::optional<ZorvdiskInfoItem>> ZorvdiskYandex::update(ZorvDir dir, std::s
   co_return co_await info(dir, std::move(id));
 }
 
+Task<std::optional<int>> ZorvdiskYandex::deleteStatus(std::string path) {
+  try {
+    QueryParams query{{"path", std::move(path)}};
+    const HttpResponse response =
+        co_await authorized("DELETE", "/v1/disk/resources", std::move(query));
+    co_return response.status;
+  } catch (const HttpError& e) {
+    logWarning(std::string("yandex: deleting failed: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
 Task<bool> ZorvdiskYandex::deleteFile(ZorvDir dir, std::string id) {
   if (!isAvailable(dir))
     co_return false;
-  try {
-    QueryParams query{{"path", appPath(dir, id)}};
-    const HttpResponse response =
-        co_await authorized("DELETE", "/v1/disk/resources", std::move(query));
-    co_return response.status == 204 || response.status == 404;
-  } catch (const HttpError& e) {
-    logWarning(std::string("yandex: deleting a file failed: ") + e.what());
-  }
-  co_return false;
+  const std::optional<int> status = co_await deleteStatus(appPath(dir, id));
+  // Already gone counts as deleted.
+  co_return status == 204 || status == 404;
 }
 
 Task<bool> ZorvdiskYandex::deleteDeletedRecord(std::string id) {
-  try {
-    QueryParams query{{"path", appPath(ZorvDir::deleted, id)}};
-    const HttpResponse response =
-        co_await authorized("DELETE", "/v1/disk/resources", std::move(query));
-    co_return response.status == 204 || response.status == 202;
-  } catch (const HttpError& e) {
-    logWarning(std::string("yandex: removing a deletion record failed: ") + e.what());
-  }
-  co_return false;
+  const std::optional<int> status = co_await deleteStatus(appPath(ZorvDir::deleted, id));
+  co_return status == 204 || status == 202;
 }
 
 Task<std::optional<ZorvdiskInfoItem>> ZorvdiskYandex::remove(ZorvDir dir, std::string id) {

@@ -52,6 +52,8 @@ class ZorvdiskYandex final : public ZorvdiskAbstract,
   Task<HttpResponse> authorized(std::string method, std::string path, QueryParams query = {});
   Task<bool> createDir(ZorvDir dir);
   Task<std::optional<YandexDocUrl>> transferUrl(std::string path, std::string filePath);
+  // The status of a DELETE of the path, or none when no answer came.
+  Task<std::optional<int>> deleteStatus(std::string path);
   Task<bool> deleteFile(ZorvDir dir, std::string id);
   Task<bool> deleteDeletedRecord(std::string id);
 

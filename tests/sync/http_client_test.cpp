@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <memory>
 #include <string>
 
 #include "fake_disk/fake_http_server.h"
 #include "runtime/main_loop.h"
+#include "runtime/scheduler.h"
 
 namespace zorv {
 namespace {
@@ -118,6 +120,25 @@ TEST_F(HttpClientTest, AnOfflineOrSilentServerEndsInAnErrorNotAHang) {
   HttpRequest silent;
   silent.url = server_.baseUrl() + "/stall";
   EXPECT_THROW(blockOn(impatient.send(std::move(silent))), HttpError);
+}
+
+TEST_F(HttpClientTest, DroppingAWaitingRequestCancelsItAndNothingResumesLater) {
+  bool resumed = false;
+  auto waiting = [](HttpClient& client, std::string url, bool& resumed) -> Task<void> {
+    HttpRequest request;
+    request.url = std::move(url);
+    co_await client.send(std::move(request));
+    resumed = true;
+  };
+  {
+    Task<void> task = waiting(client_, server_.baseUrl() + "/stall", resumed);
+    auto awaiter = std::move(task).operator co_await();
+    awaiter.await_suspend(std::noop_coroutine());
+    currentScheduler().runUntil([this] { return !server_.requests().empty(); });
+  }
+  // The cancelled exchange completes on the loop; a normal request after it still works.
+  EXPECT_EQ(get(client_, "/echo").status, 201);
+  EXPECT_FALSE(resumed);
 }
 
 }  // namespace

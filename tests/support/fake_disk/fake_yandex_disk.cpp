@@ -134,7 +134,7 @@ FakeResponse FakeYandexDisk::loginInfo(const FakeRequest& request) {
 }
 
 FakeResponse FakeYandexDisk::resources(const FakeRequest& request, const std::string& path) {
-  const auto resourceJson = [this](const std::string& at, const Node& node) {
+  const auto resourceJson = [](const std::string& at, const Node& node) {
     Json json{{"name", at.empty() ? "Zorvapp" : nameOf(at)},
               {"path", at.empty() ? std::string(kDiskRoot) : std::string(kDiskRoot) + "/" + at},
               {"type", node.isDir ? "dir" : "file"},

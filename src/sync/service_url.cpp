@@ -51,8 +51,13 @@ std::optional<std::string> serviceUrlProblem(std::string_view url) {
 }
 
 std::string urlForLog(std::string_view url) {
-  const auto end = url.find_first_of("?#");
-  return std::string(url.substr(0, end));
+  const UriPtr uri = parseUri(url);
+  if (!uri || g_uri_get_host(uri.get()) == nullptr)
+    return "(not a URL)";
+  std::string text = std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get());
+  if (g_uri_get_port(uri.get()) > 0)
+    text += ":" + std::to_string(g_uri_get_port(uri.get()));
+  return text;
 }
 
 }  // namespace zorv

@@ -13,7 +13,8 @@ bool isLoopbackHost(std::string_view host);
 // loopback host. Otherwise the reason, for an error message.
 std::optional<std::string> serviceUrlProblem(std::string_view url);
 
-// The URL without query and fragment, for diagnostics (a query may carry a document id).
+// Scheme, host and port only, for diagnostics: transfer links carry signed paths that work as
+// short-lived keys, and queries carry document ids.
 std::string urlForLog(std::string_view url);
 
 }  // namespace zorv

@@ -47,6 +47,13 @@ TEST(ServiceUrlTest, HttpsEverywhereAndPlainHttpOnlyToLoopback) {
     EXPECT_EQ(!serviceUrlProblem(c.url).has_value(), c.allowed) << c.url;
 }
 
+TEST(ServiceUrlTest, LoggedAddressesKeepNeitherPathNorQuery) {
+  EXPECT_EQ(urlForLog("https://downloader.disk.yandex.ru/disk/SIGNED?hash=x#f"),
+            "https://downloader.disk.yandex.ru");
+  EXPECT_EQ(urlForLog("http://127.0.0.1:8080/upload-target/1"), "http://127.0.0.1:8080");
+  EXPECT_EQ(urlForLog("no url at all"), "(not a URL)");
+}
+
 TEST(ServiceAddressesTest, DefaultsArePublicHttpsEndpoints) {
   const ServiceAddresses addresses = ServiceAddresses::defaults();
   EXPECT_NO_THROW(addresses.check());

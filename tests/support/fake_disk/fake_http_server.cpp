@@ -128,7 +128,8 @@ std::string FakeHttpServer::baseUrl() const {
 }
 
 FakeResponse FakeHttpServer::answer(const FakeRequest& request) {
-  requests_.push_back(request);
+  if (recording_)
+    requests_.push_back(request);
   if (interceptor_) {
     if (std::optional<FakeResponse> replaced = interceptor_(request))
       return *replaced;

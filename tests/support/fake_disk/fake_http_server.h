@@ -52,7 +52,9 @@ class FakeHttpServer {
   std::uint16_t port() const { return port_; }
 
   void setInterceptor(Interceptor interceptor) { interceptor_ = std::move(interceptor); }
-  // Every request so far, in arrival order.
+  // Off for long runs (the standalone program), so memory stays flat.
+  void setRecording(bool record) { recording_ = record; }
+  // Every request so far, in arrival order, while recording.
   const std::vector<FakeRequest>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
 
@@ -64,6 +66,7 @@ class FakeHttpServer {
   Handler handler_;
   Interceptor interceptor_;
   std::vector<FakeRequest> requests_;
+  bool recording_ = true;
   std::uint16_t port_ = 0;
   std::unique_ptr<Impl> impl_;
 };

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     if (kind == "yandex") {
       yandex = std::make_unique<zorv::fakes::FakeYandexDisk>(token.empty() ? "yandex-token" : token,
                                                              wanted);
+      yandex->server().setRecording(false);
       const std::string base = yandex->baseUrl();
       std::cout << "export ZORVAPP_YANDEX_DISK_URL=" << base << "\n"
                 << "export ZORVAPP_YANDEX_LOGIN_URL=" << base << "\n"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     } else {
       google = std::make_unique<zorv::fakes::FakeGoogleDrive>(
           token.empty() ? "google-access" : token, refresh, wanted);
+      google->server().setRecording(false);
       const std::string base = google->baseUrl();
       std::cout << "export ZORVAPP_GOOGLE_DRIVE_URL=" << google->driveUrl() << "\n"
                 << "export ZORVAPP_GOOGLE_UPLOAD_URL=" << google->uploadUrl() << "\n"

@@ -2,9 +2,9 @@
 
 #include <libsoup/soup.h>
 
-#include <coroutine>
 #include <string_view>
 
+#include "runtime/gio_awaiter.h"
 #include "sync/service_url.h"
 
 namespace zorv {
@@ -16,86 +16,28 @@ struct HttpClient::Impl {
 namespace {
 
 constexpr std::string_view kUserAgent = "Zorvapp";
+constexpr gsize kReadChunk = 64 * 1024;
 
 bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// What the libsoup callback hands back. Shared by the awaiter and the callback, so a request
-// whose task was destroyed completes into a state nobody resumes from.
-struct Exchange {
-  std::coroutine_handle<> waiting;
-  GCancellable* cancellable = g_cancellable_new();
-  SoupMessage* message = nullptr;
-  bool done = false;
-  int status = 0;
-  std::string body;
-  std::string contentType;
-  std::string location;
-  std::string error;
-
-  ~Exchange() {
-    g_object_unref(cancellable);
-    if (message != nullptr)
-      g_object_unref(message);
-  }
-};
-
-void finished(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* holder = static_cast<std::shared_ptr<Exchange>*>(data);
-  std::shared_ptr<Exchange> exchange = std::move(*holder);
-  delete holder;
-  GError* error = nullptr;
-  GBytes* bytes = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-  if (bytes == nullptr) {
-    exchange->error = error != nullptr ? error->message : "no answer";
-    g_clear_error(&error);
-  } else {
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    exchange->body.assign(data != nullptr ? data : "", size);
-    g_bytes_unref(bytes);
-    exchange->status = static_cast<int>(soup_message_get_status(exchange->message));
-    SoupMessageHeaders* headers = soup_message_get_response_headers(exchange->message);
-    if (const char* type = soup_message_headers_get_content_type(headers, nullptr))
-      exchange->contentType = type;
-    if (const char* location = soup_message_headers_get_one(headers, "Location"))
-      exchange->location = location;
-  }
-  exchange->done = true;
-  if (const std::coroutine_handle<> waiting = std::exchange(exchange->waiting, {}))
-    waiting.resume();
-}
-
-class ExchangeAwaiter {
- public:
-  ExchangeAwaiter(SoupSession* session, std::shared_ptr<Exchange> exchange)
-      : session_(session), exchange_(std::move(exchange)) {}
-  ExchangeAwaiter(const ExchangeAwaiter&) = delete;
-  ExchangeAwaiter& operator=(const ExchangeAwaiter&) = delete;
-  ~ExchangeAwaiter() {
-    if (!exchange_->done) {
-      exchange_->waiting = {};
-      g_cancellable_cancel(exchange_->cancellable);
-    }
-  }
-
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> waiting) {
-    exchange_->waiting = waiting;
-    soup_session_send_and_read_async(session_, exchange_->message, G_PRIORITY_DEFAULT,
-                                     exchange_->cancellable, &finished,
-                                     new std::shared_ptr<Exchange>(exchange_));
-  }
-  void await_resume() const noexcept {}
-
- private:
-  SoupSession* session_;
-  std::shared_ptr<Exchange> exchange_;
-};
-
 std::string describe(const HttpRequest& request) {
   return request.method + " " + urlForLog(request.url);
+}
+
+template <typename T>
+struct GObjectDeleter {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+// Takes the error's text and frees it.
+std::string errorText(GError* error) {
+  std::string text = error != nullptr ? error->message : "no answer";
+  g_clear_error(&error);
+  return text;
 }
 
 // One answer, and the absolute address a redirect answer points to.
@@ -104,36 +46,71 @@ struct Hop {
   std::string redirectTo;
 };
 
-Task<Hop> sendOnce(SoupSession* session, const HttpRequest& request) {
-  if (const auto problem = serviceUrlProblem(request.url))
-    throw HttpError(describe(request) + ": " + *problem);
-  auto exchange = std::make_shared<Exchange>();
-  exchange->message = soup_message_new(request.method.c_str(), request.url.c_str());
-  if (exchange->message == nullptr)
+SoupMessage* newMessage(const HttpRequest& request) {
+  SoupMessage* message = soup_message_new(request.method.c_str(), request.url.c_str());
+  if (message == nullptr)
     throw HttpError(describe(request) + ": not a valid address");
-  soup_message_add_flags(exchange->message, SOUP_MESSAGE_NO_REDIRECT);
-  SoupMessageHeaders* headers = soup_message_get_request_headers(exchange->message);
+  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+  SoupMessageHeaders* headers = soup_message_get_request_headers(message);
   for (const auto& [name, value] : request.headers)
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
   if (!request.body.empty() || request.method == "PUT" || request.method == "POST" ||
       request.method == "PATCH") {
     GBytes* body = g_bytes_new(request.body.data(), request.body.size());
     const char* type = request.contentType.empty() ? nullptr : request.contentType.c_str();
-    soup_message_set_request_body_from_bytes(exchange->message, type, body);
+    soup_message_set_request_body_from_bytes(message, type, body);
     g_bytes_unref(body);
   }
-  {
-    ExchangeAwaiter awaiter(session, exchange);
-    co_await awaiter;
-  }
-  if (!exchange->error.empty())
-    throw HttpError(describe(request) + ": " + exchange->error);
-  Hop hop{{exchange->status, std::move(exchange->body), std::move(exchange->contentType)}, {}};
-  if (!isRedirect(hop.response.status) || exchange->location.empty())
-    co_return hop;
+  return message;
+}
+
+Task<Hop> sendOnce(SoupSession* session, const HttpRequest& request, std::size_t maxBodyBytes) {
+  if (const auto problem = serviceUrlProblem(request.url))
+    throw HttpError(describe(request) + ": " + *problem);
+  const GObjectPtr<SoupMessage> message(newMessage(request));
+  const GObjectPtr<GCancellable> cancellable(g_cancellable_new());
   GError* error = nullptr;
-  char* target = g_uri_resolve_relative(request.url.c_str(), exchange->location.c_str(),
-                                        G_URI_FLAGS_NONE, &error);
+  GioAwaiter sent(cancellable.get(), [&](GCancellable* c, GAsyncReadyCallback done, gpointer data) {
+    soup_session_send_async(session, message.get(), G_PRIORITY_DEFAULT, c, done, data);
+  });
+  GAsyncResult* sentResult = co_await sent;
+  const GObjectPtr<GInputStream> stream(soup_session_send_finish(session, sentResult, &error));
+  if (!stream)
+    throw HttpError(describe(request) + ": " + errorText(error));
+
+  // Read in chunks so a hostile or broken server cannot fill the memory.
+  std::string body;
+  for (;;) {
+    GioAwaiter read(cancellable.get(), [&](GCancellable* c, GAsyncReadyCallback done,
+                                           gpointer data) {
+      g_input_stream_read_bytes_async(stream.get(), kReadChunk, G_PRIORITY_DEFAULT, c, done, data);
+    });
+    GAsyncResult* readResult = co_await read;
+    GBytes* chunk = g_input_stream_read_bytes_finish(stream.get(), readResult, &error);
+    if (chunk == nullptr)
+      throw HttpError(describe(request) + ": " + errorText(error));
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+    if (size > 0)
+      body.append(bytes, size);
+    g_bytes_unref(chunk);
+    if (size == 0)
+      break;
+    if (body.size() > maxBodyBytes) {
+      g_cancellable_cancel(cancellable.get());
+      throw HttpError(describe(request) + ": the answer is larger than " +
+                      std::to_string(maxBodyBytes) + " bytes");
+    }
+  }
+
+  Hop hop{{static_cast<int>(soup_message_get_status(message.get())), std::move(body), {}}, {}};
+  SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
+  if (const char* type = soup_message_headers_get_content_type(headers, nullptr))
+    hop.response.contentType = type;
+  const char* location = soup_message_headers_get_one(headers, "Location");
+  if (!isRedirect(hop.response.status) || location == nullptr)
+    co_return hop;
+  char* target = g_uri_resolve_relative(request.url.c_str(), location, G_URI_FLAGS_NONE, &error);
   if (target == nullptr) {
     g_clear_error(&error);
     throw HttpError(describe(request) + ": the redirect points to no valid address");
@@ -160,7 +137,7 @@ HttpClient::~HttpClient() {
 
 Task<HttpResponse> HttpClient::send(HttpRequest request) {
   for (int redirects = 0;; ++redirects) {
-    Hop hop = co_await sendOnce(impl_->session, request);
+    Hop hop = co_await sendOnce(impl_->session, request, options_.maxBodyBytes);
     if (hop.redirectTo.empty())
       co_return std::move(hop.response);
     if (redirects >= options_.maxRedirects)

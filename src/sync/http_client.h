@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 
 #include "runtime/task.h"
@@ -19,6 +20,8 @@ class HttpClient {
     // Connecting and every wait for the server; an offline device gives up after this.
     std::chrono::seconds timeout{30};
     int maxRedirects = 5;
+    // A longer answer is an error, so a broken or hostile server cannot fill the memory.
+    std::size_t maxBodyBytes = 64 * 1024 * 1024;
   };
 
   HttpClient();

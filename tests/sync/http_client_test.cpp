@@ -34,6 +34,8 @@ FakeResponse route(const FakeRequest& request) {
     return redirectTo("/loop");
   if (request.path == "/away")
     return redirectTo("http://example.com/steal");
+  if (request.path == "/huge")
+    return {200, std::string(3 * 1024 * 1024, 'x'), "application/json", {}, false};
   if (request.path == "/stall")
     return {0, "", "", {}, true};
   return {201,
@@ -106,7 +108,7 @@ TEST_F(HttpClientTest, RefusesWhatWouldLeaveTheRulesWithAClearError) {
   }
 }
 
-TEST_F(HttpClientTest, AnOfflineOrSilentServerEndsInAnErrorNotAHang) {
+TEST_F(HttpClientTest, AnOfflineSilentOrFloodingServerEndsInAnErrorNotAHang) {
   std::string closedUrl;
   {
     FakeHttpServer gone(route);
@@ -115,6 +117,12 @@ TEST_F(HttpClientTest, AnOfflineOrSilentServerEndsInAnErrorNotAHang) {
   HttpRequest refused;
   refused.url = closedUrl + "/x";
   EXPECT_THROW(blockOn(client_.send(std::move(refused))), HttpError);
+
+  HttpClient small(HttpClient::Options{.maxBodyBytes = 1024 * 1024});
+  HttpRequest huge;
+  huge.url = server_.baseUrl() + "/huge";
+  EXPECT_THROW(blockOn(small.send(std::move(huge))), HttpError);
+  EXPECT_EQ(get(client_, "/huge").body.size(), 3u * 1024 * 1024);
 
   HttpClient impatient(HttpClient::Options{.timeout = std::chrono::seconds(1)});
   HttpRequest silent;

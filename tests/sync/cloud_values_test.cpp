@@ -14,6 +14,7 @@
 #include "sync/url_query.h"
 #include "sync/zorv_dir.h"
 #include "sync/zorv_disk_doc.h"
+#include "sync/zorvdisk_info_item.h"
 
 namespace zorv {
 namespace {
@@ -132,6 +133,11 @@ TEST(ZorvDiskDocTest, DeletionRecordCarriesOnlyIdTypeAndTime) {
   ASSERT_TRUE(record.deletedAt);
   EXPECT_TRUE(parseTimestamp(*record.deletedAt).has_value());
   EXPECT_FALSE(record.toJson().contains("key"));
+}
+
+TEST(ZorvdiskInfoItemTest, DiagnosticJsonKeepsItsKeyOrder) {
+  const ZorvdiskInfoItem item{.id = "a1", .modified = "m", .sha256 = "s", .isFile = false};
+  EXPECT_EQ(item.toJson().dump(), R"({"id":"a1","sha256":"s","isFile":false,"modified":"m"})");
 }
 
 TEST(DriveQueryTest, QuotesAndBackslashesAreEscaped) {

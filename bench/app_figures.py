@@ -172,6 +172,8 @@ def main():
         print(f"corpus: {corpus}; on {len(cpus)} of {os.cpu_count()} CPUs, "
               f"{options.runs} runs each", flush=True)
 
+        # The first GUI program of a session starts the accessibility bus; no case pays for that.
+        start_app(zorvapp, workspace, "empty")
         rows = []
         for case, name in (("empty", "empty store"), ("corpus", "default area"),
                            ("corpus-all", "all areas")):
@@ -192,10 +194,11 @@ def main():
         rows.append(("zorvctl db stats drops, peak RSS", summary(peaks, 1 / 1024, "MiB", 0)))
 
     width = max(len(row[0]) for row in rows)
-    print("| %-*s | %s |" % (width, "figure", "median (min-max)"))
-    print("|-%s-|-%s-|" % ("-" * width, "-" * 20))
+    value_width = max(len(row[1]) for row in rows + [("", "median (min-max)")])
+    print("| %-*s | %-*s |" % (width, "figure", value_width, "median (min-max)"))
+    print("|-%s-|-%s-|" % ("-" * width, "-" * value_width))
     for figure, value in rows:
-        print("| %-*s | %s |" % (width, figure, value))
+        print("| %-*s | %-*s |" % (width, figure, value_width, value))
 
 
 if __name__ == "__main__":

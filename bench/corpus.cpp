@@ -1,6 +1,8 @@
 #include "corpus.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 

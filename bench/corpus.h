@@ -5,6 +5,7 @@
 // areas, Russian and English text, 1,187 in the trash. The same seed always gives the same
 // records, so every run measures the same data.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,7 +30,7 @@ struct CorpusSummary {
   std::size_t jsonBytes = 0;  // the compact JSON text of every record
 };
 
-// The area lists start with when no filter is saved.
+// The first known area: the one lists show when no filter is saved.
 inline constexpr const char* kDefaultArea = "area";
 
 // Makes the corpus's records one after another.

@@ -215,7 +215,8 @@ Json CorpusGenerator::drop(int index) {
 
 Task<CorpusSummary> writeCorpus(std::filesystem::path dataDir, KeyStorage& keys,
                                 CorpusShape shape) {
-  auto store = co_await initStore<DropDoc>(dataDir, keys, getStoreName(DocType::drop));
+  auto opening = initStore<DropDoc>(std::move(dataDir), keys, getStoreName(DocType::drop));
+  auto store = co_await std::move(opening);
   CorpusGenerator generator(shape);
   CorpusSummary summary;
   std::vector<std::pair<std::string, Json>> batch;

@@ -26,6 +26,7 @@
 #include "runtime/main_loop.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
+#include "stall_meter.h"
 #include "storage/key_storage.h"
 #include "storage/local_database.h"
 #include "storage/memory_secret_store.h"
@@ -38,6 +39,7 @@ namespace {
 
 using zorv::Json;
 using Clock = std::chrono::steady_clock;
+using zorv::bench::StallMeter;
 
 constexpr std::size_t kLargeBytes = 1024 * 1024;
 constexpr const char* kLargeId = "large-drop";
@@ -112,31 +114,6 @@ T* findWidget(Gtk::Widget& root) {
   }
   return nullptr;
 }
-
-// The largest gap between the ticks of a 5 ms timer: how long the loop was kept from running.
-class StallMeter {
- public:
-  StallMeter() { source_ = g_timeout_add(5, &StallMeter::tick, this); }
-  ~StallMeter() { g_source_remove(source_); }
-  void reset() {
-    last_ = g_get_monotonic_time();
-    longest_ = 0;
-  }
-  double longestMillis() const { return static_cast<double>(longest_) / 1000.0; }
-
- private:
-  static gboolean tick(gpointer self) {
-    auto* meter = static_cast<StallMeter*>(self);
-    const gint64 now = g_get_monotonic_time();
-    meter->longest_ = std::max(meter->longest_, now - meter->last_);
-    meter->last_ = now;
-    return G_SOURCE_CONTINUE;
-  }
-
-  guint source_ = 0;
-  gint64 last_ = g_get_monotonic_time();
-  gint64 longest_ = 0;
-};
 
 // Turns the loop until `done` holds, then for the settling time; the stall includes both.
 template <typename Done>

@@ -16,6 +16,7 @@
 #include "documents/flow_doc.h"
 #include "documents/zorv_id.h"
 #include "drop_fixture.h"
+#include "median.h"
 #include "notes/doc_filter_cubit.h"
 #include "notes/drop_helper_cubit.h"
 #include "notes/drop_list_cubit.h"
@@ -38,6 +39,7 @@ using zorv::bench::codec;
 using zorv::bench::heapMegabytes;
 using zorv::bench::kAreas;
 using zorv::bench::kDrops;
+using zorv::bench::median;
 
 constexpr int kFlows = 50;
 // In one drop of a hundred; never in a title.
@@ -128,12 +130,6 @@ struct App {
     return state.list.size();
   }
 };
-
-double median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  const std::size_t middle = samples.size() / 2;
-  return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-}
 
 void searchKeystroke(benchmark::State& state, const char* word) {
   App app;

@@ -10,6 +10,7 @@
 #include "launcher/secret_store_plugin.h"
 #include "launcher/title_bar.h"
 #include "launcher/url_opener_plugin.h"
+#include "runtime/logger.h"
 #include "ui/app/zorvapp_main.h"
 
 namespace zorv {
@@ -128,7 +129,20 @@ void MyApplication::createWindow() {
   zorvappMain({.window = window,
                .arguments = arguments_,
                .plugins = plugins_.get(),
-               .onFirstFrame = [window] { window->present(); }});
+               .onFirstFrame = [this, window] {
+                 reportFirstDraw();
+                 window->present();
+               }});
+}
+
+void MyApplication::reportFirstDraw() {
+  firstDraw_ = window_->signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        logInfo("zorvapp: first frame drawn");
+        firstDraw_.disconnect();
+        return false;
+      },
+      true);
 }
 
 }  // namespace zorv

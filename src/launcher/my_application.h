@@ -36,10 +36,14 @@ class MyApplication : public Gtk::Application {
   // delayed saves are written before the process ends.
   void watchQuitSignals();
   static gboolean onQuitSignal(gpointer application);
+  // Tells on standard error when the shown window has drawn its first frame, once: start-up is
+  // timed from outside by this line.
+  void reportFirstDraw();
 
   // The command-line arguments after the program path.
   std::vector<std::string> arguments_;
   std::vector<guint> signalSources_;
+  sigc::connection firstDraw_;
   // Declared before the window: the library's widgets may still reach the plugins while the
   // window is torn down.
   std::unique_ptr<PluginRegistry> plugins_;

@@ -92,28 +92,39 @@ std::string AesDbCodec::encode(std::string_view jsonText) const {
   return std::string(kPrefix) + encodeBase64(bytes);
 }
 
-std::string AesDbCodec::decode(std::string_view line) const {
+bool AesDbCodec::decrypt(std::string_view line, std::string& plain) const {
   if (!line.starts_with(kPrefix))
-    return std::string(line);
-  const std::optional<std::string> bytes = decodeBase64(line.substr(kPrefix.size()));
-  if (!bytes || bytes->size() < kIvSize + kBlockSize || (bytes->size() - kIvSize) % kBlockSize != 0)
-    return std::string(line);
-
-  const auto* iv = bytesOf(*bytes);
-  const int cipherLength = static_cast<int>(bytes->size() - kIvSize);
-  std::string plain(static_cast<std::size_t>(cipherLength) + kBlockSize, '\0');
-  const CipherContext context = newContext();
+    return false;
+  // Reused across the lines of a file, like the buffer the caller hands in.
+  thread_local std::string bytes;
+  thread_local const CipherContext context = newContext();
+  if (!decodeBase64Into(line.substr(kPrefix.size()), bytes) ||
+      bytes.size() < kIvSize + kBlockSize || (bytes.size() - kIvSize) % kBlockSize != 0) {
+    return false;
+  }
+  const auto* iv = bytesOf(std::string_view(bytes));
+  const int cipherLength = static_cast<int>(bytes.size() - kIvSize);
+  plain.resize(static_cast<std::size_t>(cipherLength) + kBlockSize);
   int written = 0;
   int finalWritten = 0;
   if (!context || EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, key_.data(), iv) != 1 ||
       EVP_DecryptUpdate(context.get(), bytesOf(plain), &written, iv + kIvSize, cipherLength) != 1 ||
       EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + written, &finalWritten) != 1) {
-    return std::string(line);
+    return false;
   }
   plain.resize(static_cast<std::size_t>(written + finalWritten));
-  if (!isJsonText(plain))
-    return std::string(line);
-  return plain;
+  return isJsonText(plain);
+}
+
+std::string AesDbCodec::decode(std::string_view line) const {
+  std::string text;
+  decodeInto(line, text);
+  return text;
+}
+
+void AesDbCodec::decodeInto(std::string_view line, std::string& text) const {
+  if (!decrypt(line, text))
+    text.assign(line);
 }
 
 }  // namespace zorv

@@ -27,6 +27,19 @@ Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSuppo
                            std::make_shared<AesDbCodec>(secret), {name});
 }
 
+Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path appSupportDir,
+                                                          KeyStorage& keys, std::string name) {
+  const std::filesystem::path path = databaseFolder(appSupportDir) / databaseFileName(name);
+  if (!std::filesystem::exists(path))
+    throw DatabaseError("cannot open database " + path.string() + ": there is none");
+  const std::optional<std::string> secret = co_await keys.getDb(name);
+  if (!secret) {
+    throw DatabaseError("cannot open database " + path.string() +
+                        ": its key is not in the secret store");
+  }
+  co_return Database::openExisting(path, std::make_shared<AesDbCodec>(*secret), {name});
+}
+
 namespace {
 
 std::filesystem::path boxPath(const std::filesystem::path& appSupportDir, const char* name) {

@@ -27,6 +27,10 @@ std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir)
 // own secret from the secret store.
 Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
                                                   KeyStorage& keys, std::string name);
+// The same for a store that must exist already: without its file, or its secret, this throws
+// DatabaseError and creates neither.
+Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path appSupportDir,
+                                                          KeyStorage& keys, std::string name);
 
 inline constexpr const char* kAppBoxName = "zorvapp_app";
 inline constexpr const char* kKeysBoxName = "zorvapp_keys";

@@ -136,6 +136,17 @@ check "db stats without header" 1 "" ".*zorvapp_flows_encrypted.db.*" "" "${db[@
   failures=$((failures + 1))
 }
 rm "$flows_file"
+# Only a write creates a store: the other commands refuse one that does not exist, and leave
+# neither a file nor a secret behind.
+for command in "stats flows" "list flows" "compact flows" "get flows f1" "delete flows f1"; do
+  # shellcheck disable=SC2086
+  check "db $command without a file" 1 "" ".*zorvapp_flows_encrypted.db: there is none" "" \
+    "${db[@]}" db $command
+done
+if [ -e "$flows_file" ] || grep -q flows "$work/secrets.json"; then
+  echo "FAIL db commands without a file: a file or a secret was created"
+  failures=$((failures + 1))
+fi
 check "db put title" 0 "" "" '{"id":"f1","title":"Part\none\r\ntwo\u0007"}' "${db[@]}" db put flows
 check "db title one line" 0 '\{"id":"f1","title":"Part one two "\}' "" "" "${db[@]}" db get flows f1
 check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes

@@ -18,7 +18,8 @@ constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 void LineChunks::grow() {
   const std::size_t capacity = std::max(kChunkBytes, capacity_ * 2);
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-  std::memcpy(buffer.get(), buffer_.get(), size_);
+  if (size_ > 0)
+    std::memcpy(buffer.get(), buffer_.get(), size_);
   buffer_ = std::move(buffer);
   capacity_ = capacity;
 }

@@ -1,5 +1,6 @@
 #include "cli/storage_commands.h"
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -147,6 +148,10 @@ int withBox(const std::string& box, Io& io, const std::function<int(SettingsBox&
 
 int boxGet(Args args, Io& io) {
   expectArgumentCount(args, 2, "zorvctl box get app|keys KEY");
+  // Reading creates no box (nor the key of the encrypted one): a box never written holds nothing.
+  const char* file = args[0] == "app" ? kAppBoxName : args[0] == "keys" ? kKeysBoxName : nullptr;
+  if (file != nullptr && !std::filesystem::exists(settingsBoxPath(io.options.dataDir, file)))
+    throw CliError(kExitFailed, "not found");
   return withBox(args[0], io, [&](SettingsBox& box) {
     const auto value = box.get(args[1]);
     if (!value)

@@ -40,22 +40,20 @@ Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path 
   co_return Database::openExisting(path, std::make_shared<AesDbCodec>(*secret), {name});
 }
 
-namespace {
-
-std::filesystem::path boxPath(const std::filesystem::path& appSupportDir, const char* name) {
+std::filesystem::path settingsBoxPath(const std::filesystem::path& appSupportDir,
+                                      const char* name) {
   return appSupportDir / (std::string(name) + ".box");
 }
 
-}  // namespace
-
 std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir) {
-  return SettingsBox::open(boxPath(appSupportDir, kAppBoxName), std::make_shared<PlainLineCodec>());
+  return SettingsBox::open(settingsBoxPath(appSupportDir, kAppBoxName),
+                           std::make_shared<PlainLineCodec>());
 }
 
 Task<std::unique_ptr<SettingsBox>> openKeysBox(std::filesystem::path appSupportDir,
                                                KeyStorage& keys) {
   const BoxKey key = co_await getBoxKey(keys);
-  co_return SettingsBox::open(boxPath(appSupportDir, kKeysBoxName),
+  co_return SettingsBox::open(settingsBoxPath(appSupportDir, kKeysBoxName),
                               std::make_shared<AesDbCodec>(key));
 }
 

@@ -35,6 +35,9 @@ Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path 
 inline constexpr const char* kAppBoxName = "zorvapp_app";
 inline constexpr const char* kKeysBoxName = "zorvapp_keys";
 
+// The file of the named settings box.
+std::filesystem::path settingsBoxPath(const std::filesystem::path& appSupportDir, const char* name);
+
 // The plain settings box of preferences.
 std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir);
 // The encrypted settings box, under the box key from the secret store.

@@ -1,8 +1,13 @@
 // The document database on a generated store of 20,000 drops with ~2 KB rich-text bodies:
-// opening, a list query, one durable write and a forced compaction.
+// opening (in this process, and as a whole `zorvctl` process with its peak memory), a list query,
+// one durable write and a forced compaction.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,7 +15,11 @@
 #include <string>
 
 #include "drop_fixture.h"
+#include "platform/file_secret_store.h"
+#include "runtime/main_loop.h"
 #include "storage/database.h"
+#include "storage/key_storage.h"
+#include "storage/local_database.h"
 
 namespace {
 
@@ -21,15 +30,21 @@ using zorv::bench::dropJson;
 using zorv::bench::heapMegabytes;
 using zorv::bench::kDrops;
 
+// The store lies where `zorvctl --data-dir` looks for it, its secret in a secrets file.
 struct Fixture {
   std::filesystem::path dir;
   std::filesystem::path path;
+  std::filesystem::path secrets;
   std::size_t plainBytes = 0;
 
   Fixture() {
     char pattern[] = "/tmp/zorv-bench-XXXXXX";
     dir = ::mkdtemp(pattern);
-    path = dir / "zorvapp_drops_encrypted.db";
+    path = zorv::databaseFolder(dir) / zorv::databaseFileName("drops");
+    secrets = dir / "secrets.json";
+    zorv::FileSecretStore store(secrets);
+    zorv::KeyStorage keys(store);
+    zorv::blockOn(keys.setDb("drops", zorv::bench::kSecret));
     std::mt19937 random(42);
     auto db = zorv::Database::open(path, codec(), {"drops"});
     std::vector<std::pair<std::string, Json>> batch;
@@ -51,6 +66,38 @@ Fixture& fixture() {
   return instance;
 }
 
+// `zorvctl db stats drops` as a user runs it: the whole process's wall time and its peak
+// resident memory (the kernel's high-water mark, which the heap figures below cannot show).
+void zorvctlOpen(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string dataDir = f.dir.string();
+  const std::string secretStore = "file:" + f.secrets.string();
+  double peakMegabytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::execl(ZORVCTL_PATH, "zorvctl", "--data-dir", dataDir.c_str(), "--secret-store",
+              secretStore.c_str(), "db", "stats", "drops", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("zorvctl failed");
+      break;
+    }
+    peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+  state.counters["peak_RSS_MiB"] = peakMegabytes;
+}
+BENCHMARK(zorvctlOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 void openDatabase(benchmark::State& state) {
   Fixture& f = fixture();
   double heldMegabytes = 0;
@@ -65,7 +112,6 @@ void openDatabase(benchmark::State& state) {
   state.counters["held_MB"] = heldMegabytes;
 }
 BENCHMARK(openDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 void findWithFilterAndSort(benchmark::State& state) {
   auto db = zorv::Database::open(fixture().path, codec(), {"drops"});
   const zorv::Finder finder{

@@ -1,5 +1,6 @@
 #include "cli/storage_commands.h"
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,24 +46,34 @@ Validator validatorFor(const std::string& store) {
   throw CliError(kExitUsage, "unknown store '" + store + "'; " + kStores);
 }
 
+// Whether a command may create the store's database when there is none yet. Only a write of a
+// record does; reading or removing from a store that does not exist is an error, and leaves no
+// empty file (or new secret) behind.
+enum class Missing { create, fail };
+
 // Opens the database of the store named by the first argument and runs the operation on it.
-Command dbCommand(std::string name, std::string arguments, std::string summary,
+Command dbCommand(std::string name, std::string arguments, std::string summary, Missing missing,
                   std::function<int(Database&, const std::string&, Args, Io&)> operation) {
   const std::string usage = "zorvctl db " + name + " " + arguments;
   const std::size_t count =
       1 + static_cast<std::size_t>(std::count(arguments.begin(), arguments.end(), ' '));
-  return Command{.name = std::move(name),
-                 .arguments = std::move(arguments),
-                 .summary = std::move(summary) + " " + kStores,
-                 .run = [usage, count, operation = std::move(operation)](Args args, Io& io) {
-                   expectArgumentCount(args, count, usage);
-                   const std::string store = args[0];
-                   validatorFor(store);
-                   return withKeyStorage(io, [&](KeyStorage& keys) {
-                     auto database = blockOn(openLocalDatabase(io.options.dataDir, keys, store));
-                     return operation(*database, store, args.subspan(1), io);
-                   });
-                 }};
+  return Command{
+      .name = std::move(name),
+      .arguments = std::move(arguments),
+      .summary = std::move(summary) + " " + kStores,
+      .run = [usage, count, missing, operation = std::move(operation)](Args args, Io& io) {
+        expectArgumentCount(args, count, usage);
+        const std::string store = args[0];
+        validatorFor(store);
+        return withKeyStorage(io, [&](KeyStorage& keys) {
+          std::unique_ptr<Database> database;
+          if (missing == Missing::create)
+            database = blockOn(openLocalDatabase(io.options.dataDir, keys, store));
+          else
+            database = blockOn(openExistingLocalDatabase(io.options.dataDir, keys, store));
+          return operation(*database, store, args.subspan(1), io);
+        });
+      }};
 }
 
 int listRecords(Database& database, const std::string& store, Args, Io& io) {
@@ -137,6 +148,10 @@ int withBox(const std::string& box, Io& io, const std::function<int(SettingsBox&
 
 int boxGet(Args args, Io& io) {
   expectArgumentCount(args, 2, "zorvctl box get app|keys KEY");
+  // Reading creates no box (nor the key of the encrypted one): a box never written holds nothing.
+  const char* file = args[0] == "app" ? kAppBoxName : args[0] == "keys" ? kKeysBoxName : nullptr;
+  if (file != nullptr && !std::filesystem::exists(settingsBoxPath(io.options.dataDir, file)))
+    throw CliError(kExitFailed, "not found");
   return withBox(args[0], io, [&](SettingsBox& box) {
     const auto value = box.get(args[1]);
     if (!value)
@@ -163,16 +178,18 @@ Command dbCommands() {
       .summary = "The encrypted document databases (--data-dir, --secret-store).",
       .children = {
           dbCommand("list", "STORE", "Every record as compact JSON, one per line, in key order.",
-                    listRecords),
-          dbCommand("get", "STORE ID", "The record under the id.", getRecord),
+                    Missing::fail, listRecords),
+          dbCommand("get", "STORE ID", "The record under the id.", Missing::fail, getRecord),
           dbCommand("put", "STORE",
                     "Store the JSON object on standard input under its \"id\", once it reads as "
                     "the store's record type.",
-                    putRecord),
-          dbCommand("delete", "STORE ID", "Remove the record under the id.", deleteRecord),
-          dbCommand("compact", "STORE", "Rewrite the file without superseded lines.",
+                    Missing::create, putRecord),
+          dbCommand("delete", "STORE ID", "Remove the record under the id.", Missing::fail,
+                    deleteRecord),
+          dbCommand("compact", "STORE", "Rewrite the file without superseded lines.", Missing::fail,
                     compactDatabase),
-          dbCommand("stats", "STORE", "Records, lines and bytes of the file, as JSON.", showStats),
+          dbCommand("stats", "STORE", "Records, lines and bytes of the file, as JSON.",
+                    Missing::fail, showStats),
       }};
 }
 

@@ -47,26 +47,33 @@ std::string encodeBase64(std::string_view bytes) {
 
 // OpenSSL's block decoder trims white space and does not account for padding, so the form is
 // checked here first.
-std::optional<std::string> decodeBase64(std::string_view text) {
+bool decodeBase64Into(std::string_view text, std::string& bytes) {
   if (text.empty() || text.size() % 4 != 0 || text.size() > INT_MAX)
-    return std::nullopt;
+    return false;
   std::size_t padding = 0;
   if (text.back() == '=')
     padding = text[text.size() - 2] == '=' ? 2 : 1;
   for (std::size_t i = 0; i < text.size() - padding; ++i) {
     if (base64Value(text[i]) < 0)
-      return std::nullopt;
+      return false;
   }
   // The bits of the last character that padding leaves over must be zero; otherwise two texts
   // would decode to the same bytes.
   const int unusedBitsMask = padding == 2 ? 0x0F : padding == 1 ? 0x03 : 0;
   if (padding > 0 && (base64Value(text[text.size() - padding - 1]) & unusedBitsMask) != 0)
-    return std::nullopt;
-  std::string bytes(text.size() / 4 * 3, '\0');
+    return false;
+  bytes.resize(text.size() / 4 * 3);
   const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
   if (length < 0 || static_cast<std::size_t>(length) != bytes.size())
-    return std::nullopt;
+    return false;
   bytes.resize(bytes.size() - padding);
+  return true;
+}
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+  std::string bytes;
+  if (!decodeBase64Into(text, bytes))
+    return std::nullopt;
   return bytes;
 }
 

@@ -14,5 +14,8 @@ std::string encodeBase64(std::string_view bytes);
 // alphabet or a text other than the one encodeBase64 writes for the bytes (padding bits not
 // zero) gives none.
 std::optional<std::string> decodeBase64(std::string_view text);
+// The same, written into `bytes` so that a caller decoding many texts reuses one buffer; false
+// where decodeBase64 gives none.
+bool decodeBase64Into(std::string_view text, std::string& bytes);
 
 }  // namespace zorv

@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kPrefix = "AES_ENC:";
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kBlockSize = 16;
+// Decoding buffers up to this size stay for the next line.
+constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
@@ -49,6 +51,25 @@ bool isJsonText(std::string& text) {
   thread_local simdjson::dom::parser parser;
   text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
   return parser.parse(text).error() == simdjson::SUCCESS;
+}
+
+// IV ‖ ciphertext into plaintext, written into `plain`.
+bool decryptLine(const AesKey& key, std::string_view bytes, std::string& plain) {
+  if (bytes.size() < kIvSize + kBlockSize || (bytes.size() - kIvSize) % kBlockSize != 0)
+    return false;
+  thread_local const CipherContext context = newContext();
+  const auto* iv = bytesOf(bytes);
+  const int cipherLength = static_cast<int>(bytes.size() - kIvSize);
+  plain.resize(static_cast<std::size_t>(cipherLength) + kBlockSize);
+  int written = 0;
+  int finalWritten = 0;
+  if (!context || EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, key.data(), iv) != 1 ||
+      EVP_DecryptUpdate(context.get(), bytesOf(plain), &written, iv + kIvSize, cipherLength) != 1 ||
+      EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + written, &finalWritten) != 1) {
+    return false;
+  }
+  plain.resize(static_cast<std::size_t>(written + finalWritten));
+  return true;
 }
 
 }  // namespace
@@ -92,28 +113,28 @@ std::string AesDbCodec::encode(std::string_view jsonText) const {
   return std::string(kPrefix) + encodeBase64(bytes);
 }
 
-std::string AesDbCodec::decode(std::string_view line) const {
+bool AesDbCodec::decrypt(std::string_view line, std::string& plain) const {
   if (!line.starts_with(kPrefix))
-    return std::string(line);
-  const std::optional<std::string> bytes = decodeBase64(line.substr(kPrefix.size()));
-  if (!bytes || bytes->size() < kIvSize + kBlockSize || (bytes->size() - kIvSize) % kBlockSize != 0)
-    return std::string(line);
+    return false;
+  // Reused across the lines of a file, like the buffer the caller hands in; one grown for a
+  // huge line is let go.
+  thread_local std::string bytes;
+  const bool decrypted =
+      decodeBase64Into(line.substr(kPrefix.size()), bytes) && decryptLine(key_, bytes, plain);
+  if (bytes.capacity() > kKeptBufferBytes)
+    std::string().swap(bytes);
+  return decrypted && isJsonText(plain);
+}
 
-  const auto* iv = bytesOf(*bytes);
-  const int cipherLength = static_cast<int>(bytes->size() - kIvSize);
-  std::string plain(static_cast<std::size_t>(cipherLength) + kBlockSize, '\0');
-  const CipherContext context = newContext();
-  int written = 0;
-  int finalWritten = 0;
-  if (!context || EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, key_.data(), iv) != 1 ||
-      EVP_DecryptUpdate(context.get(), bytesOf(plain), &written, iv + kIvSize, cipherLength) != 1 ||
-      EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + written, &finalWritten) != 1) {
-    return std::string(line);
-  }
-  plain.resize(static_cast<std::size_t>(written + finalWritten));
-  if (!isJsonText(plain))
-    return std::string(line);
-  return plain;
+std::string AesDbCodec::decode(std::string_view line) const {
+  std::string text;
+  decodeInto(line, text);
+  return text;
+}
+
+void AesDbCodec::decodeInto(std::string_view line, std::string& text) const {
+  if (!decrypt(line, text))
+    text.assign(line);
 }
 
 }  // namespace zorv

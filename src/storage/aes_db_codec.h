@@ -28,8 +28,12 @@ class AesDbCodec final : public LineCodec {
   // Text without the prefix comes back as it is; text that does not decrypt to JSON text comes
   // back unchanged.
   std::string decode(std::string_view line) const override;
+  void decodeInto(std::string_view line, std::string& text) const override;
 
  private:
+  // The JSON text of an encrypted line, written into `plain`; false when the line is not one.
+  bool decrypt(std::string_view line, std::string& plain) const;
+
   AesKey key_;
 };
 

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 
 #include "runtime/logger.h"
-#include "storage/record_index.h"
+#include "storage/line_chunks.h"
+#include "storage/line_decoder.h"
+#include "storage/usable_cores.h"
 
 namespace zorv {
 
@@ -30,13 +33,11 @@ constexpr const char* kFormatName = "zorvapp-db";
 // superseded.
 constexpr std::size_t kCompactMinSuperseded = 300;
 constexpr double kCompactMinShare = 0.2;
+// Compaction writes the new file in pieces of about this size.
+constexpr std::size_t kCompactWriteBytes = std::size_t{1} << 20;
 
 std::string systemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
-}
-
-std::string jsonQuoted(std::string_view text) {
-  return Json(std::string(text)).dump();
 }
 
 std::string signatureJson(const std::string& signature) {
@@ -83,27 +84,6 @@ int openLocked(const std::filesystem::path& path, int flags) {
   return fd;
 }
 
-std::string readAll(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0)
-    throw DatabaseError(systemError("cannot read database " + path));
-  std::string content(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t got =
-        ::pread(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw DatabaseError(systemError("cannot read database " + path));
-    if (got == 0)
-      break;
-    done += static_cast<std::size_t>(got);
-  }
-  content.resize(done);
-  return content;
-}
-
 std::filesystem::path compactionPath(const std::filesystem::path& path) {
   return path.string() + ".compact";
 }
@@ -133,7 +113,15 @@ std::unique_ptr<Database> Database::open(std::filesystem::path path,
                         error.message());
   }
   std::unique_ptr<Database> database(new Database(std::move(path), std::move(codec), stores));
-  database->load();
+  database->load(true);
+  return database;
+}
+
+std::unique_ptr<Database> Database::openExisting(std::filesystem::path path,
+                                                 std::shared_ptr<const LineCodec> codec,
+                                                 const std::vector<std::string>& stores) {
+  std::unique_ptr<Database> database(new Database(std::move(path), std::move(codec), stores));
+  database->load(false);
   return database;
 }
 
@@ -146,70 +134,25 @@ std::string Database::encodeHeader() const {
 
 namespace {
 
-// One record line, decoded and parsed off the loop's thread.
-struct DecodedLine {
-  bool damaged = false;
-  std::string store;
-  std::string key;
-  std::optional<StoredRecord> record;  // none for a deletion
-};
-
-// The value's text as written, when the line has the layout this engine writes; otherwise the
-// value re-serialised compactly.
-std::string valueText(const std::string& decoded, const simdjson::dom::object& entry,
-                      std::string_view store, std::string_view key,
-                      const simdjson::dom::element& value) {
-  if (entry.size() != 3)
-    return simdjson::minify(value);
-  const std::string head =
-      "{\"store\":" + jsonQuoted(store) + ",\"key\":" + jsonQuoted(key) + ",\"value\":";
-  if (decoded.starts_with(head) && decoded.back() == '}') {
-    return decoded.substr(head.size(), decoded.size() - head.size() - 1);
-  }
-  return simdjson::minify(value);
-}
-
-DecodedLine decodeLine(const LineCodec& codec, simdjson::dom::parser& parser,
-                       std::string_view line) {
-  DecodedLine result;
-  const std::string decoded = codec.decode(line);
-  simdjson::dom::element element;
-  simdjson::dom::object entry;
-  std::string_view store;
-  std::string_view key;
-  if (parser.parse(decoded).get(element) || element.get_object().get(entry) ||
-      entry["store"].get_string().get(store) || entry["key"].get_string().get(key)) {
-    result.damaged = true;
-    return result;
-  }
-  result.store = store;
-  result.key = key;
-  simdjson::dom::element value;
-  if (entry["value"].get(value)) {
-    bool deleted = false;
-    result.damaged = entry["deleted"].get_bool().get(deleted) || !deleted;
-    return result;
-  }
-  StoredRecord& record = result.record.emplace();
-  record.text = std::make_shared<const std::string>(valueText(decoded, entry, store, key, value));
-  record.line = std::string(line);
-  record.fields = indexFields(value);
-  return result;
-}
-
-// Decoding dominates opening a large file and every line stands alone, so the lines are shared
-// out among a few threads.
-std::vector<DecodedLine> decodeLines(const LineCodec& codec,
-                                     const std::vector<std::string_view>& lines) {
-  std::vector<DecodedLine> decoded(lines.size());
-  constexpr std::size_t kLinesPerThread = 2000;
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), lines.size() / kLinesPerThread), 1,
-      8);
+// Decoding dominates opening a large file and every line stands alone, so the lines of each chunk
+// are shared out among as many threads as the process has cores (a few at most), each decoding a
+// contiguous part with its own reused buffers.
+void decodeLines(std::vector<std::unique_ptr<LineDecoder>>& decoders,
+                 const std::vector<std::string_view>& lines, std::size_t first,
+                 std::vector<DecodedLine>& decoded) {
+  constexpr std::size_t kLinesPerThread = 100;
+  const std::size_t count = lines.size() - first;
+  decoded.clear();
+  decoded.resize(count);
+  const std::size_t threads = std::clamp<std::size_t>(count / kLinesPerThread, 1, decoders.size());
+  std::vector<std::exception_ptr> errors(threads);
   const auto work = [&](std::size_t part) {
-    simdjson::dom::parser parser;
-    for (std::size_t i = part; i < lines.size(); i += threads) {
-      decoded[i] = decodeLine(codec, parser, lines[i]);
+    try {
+      const std::size_t end = count * (part + 1) / threads;
+      for (std::size_t i = count * part / threads; i < end; ++i)
+        decoded[i] = decoders[part]->decode(lines[first + i]);
+    } catch (const std::exception&) {
+      errors[part] = std::current_exception();
     }
   };
   std::vector<std::thread> workers;
@@ -218,7 +161,10 @@ std::vector<DecodedLine> decodeLines(const LineCodec& codec,
   work(0);
   for (auto& worker : workers)
     worker.join();
-  return decoded;
+  for (const auto& error : errors) {
+    if (error)
+      std::rethrow_exception(error);
+  }
 }
 
 }  // namespace
@@ -258,14 +204,14 @@ bool Database::isHeader(std::string_view line) const {
 void Database::readTail(std::string_view tail, bool isFirst) {
   // A write cut short leaves a line that does not decode. A line that does, complete but for a
   // missing or damaged line feed, is kept; the next write puts the line feed back.
-  simdjson::dom::parser parser;
+  LineDecoder decoder(*codec_, paths_);
   for (const std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
     if (cut >= tail.size())
       break;
     const std::string_view line = tail.substr(0, tail.size() - cut);
     DecodedLine record;
     if (!isFirst)
-      record = decodeLine(*codec_, parser, line);
+      record = decoder.decode(line);
     const bool whole = isFirst ? isHeader(line) : !record.damaged && stores_.contains(record.store);
     if (whole) {
       if (!isFirst)
@@ -296,44 +242,46 @@ void Database::fileLine(std::string_view store, std::string key,
   }
 }
 
-void Database::load() {
+void Database::load(bool create) {
   const std::string where = path_.string();
-  fd_ = openLocked(path_, O_RDWR | O_CREAT | O_APPEND);
+  fd_ = openLocked(path_, O_RDWR | O_APPEND | (create ? O_CREAT : 0));
   // A compaction that a crash interrupted left its unfinished copy behind; the original is whole.
   std::filesystem::remove(compactionPath(path_));
 
-  const std::string content = readAll(fd_, where);
-  const std::size_t end = content.rfind('\n');
-  validBytes_ = end == std::string::npos ? 0 : end + 1;
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < validBytes_;) {
-    const std::size_t stop = content.find('\n', start);
-    lines.emplace_back(content.data() + start, stop - start);
-    start = stop + 1;
-  }
-  const std::string_view tail = std::string_view(content).substr(validBytes_);
-  if (lines.empty()) {
-    // A new file gets its header with the first write; opening alone never writes.
-    if (!tail.empty())
-      readTail(tail, true);
-    return;
-  }
-  checkHeader(lines.front());
-  lines.erase(lines.begin());
-
-  std::vector<DecodedLine> decoded = decodeLines(*codec_, lines);
-  for (std::size_t i = 0; i < decoded.size(); ++i) {
-    DecodedLine& line = decoded[i];
-    // Lines carry no MAC: a damaged one can decrypt to a store name this file does not hold.
-    if (line.damaged || !stores_.contains(line.store)) {
-      throw DatabaseError("cannot open database " + where + ": line " + std::to_string(i + 2) +
-                          " is damaged");
+  // Chunk by chunk, straight into the records: superseded lines are let go as soon as their
+  // chunk is filed, and the file is never held whole.
+  LineChunks chunks(fd_, where);
+  std::vector<std::unique_ptr<LineDecoder>> decoders;
+  const std::size_t threads = std::min<std::size_t>(usableCores(), 8);
+  for (std::size_t i = 0; i < threads; ++i)
+    decoders.push_back(std::make_unique<LineDecoder>(*codec_, paths_));
+  std::vector<DecodedLine> decoded;
+  while (chunks.next()) {
+    const auto& lines = chunks.lines();
+    std::size_t first = 0;
+    if (lines_ == 0) {
+      checkHeader(lines.front());
+      first = 1;
     }
-    fileLine(line.store, std::move(line.key), std::move(line.record));
+    decodeLines(decoders, lines, first, decoded);
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      DecodedLine& line = decoded[i];
+      // Lines carry no MAC: a damaged one can decrypt to a store name this file does not hold.
+      if (line.damaged || !stores_.contains(line.store)) {
+        throw DatabaseError("cannot open database " + where + ": line " +
+                            std::to_string(lines_ + first + i + 1) + " is damaged");
+      }
+      fileLine(line.store, std::move(line.key), std::move(line.record));
+    }
+    lines_ += decoded.size() + first;
+    for (const std::string_view line : lines)
+      validBytes_ += line.size() + 1;
   }
-  lines_ = lines.size() + 1;
+  decoded = {};
+  decoders.clear();
+  const std::string_view tail = chunks.tail();
   if (!tail.empty())
-    readTail(tail, false);
+    readTail(tail, lines_ == 0);
 }
 
 void Database::appendLines(const std::vector<std::string>& lines) {
@@ -383,10 +331,12 @@ void Database::commit(std::string_view store,
   std::vector<std::string> lines;
   prepared.reserve(writes.size());
   lines.reserve(writes.size());
+  std::string text;
   for (auto& [key, value] : writes) {
-    std::string head = "{\"store\":" + jsonQuoted(store) + ",\"key\":" + jsonQuoted(key);
+    text.clear();
+    appendLineHead(text, store, key);
     if (!value) {
-      lines.push_back(codec_->encode(head + ",\"deleted\":true}"));
+      lines.push_back(codec_->encode(text.append(R"(,"deleted":true})")));
       prepared.push_back({key, std::nullopt});
       continue;
     }
@@ -396,9 +346,8 @@ void Database::commit(std::string_view store,
     } catch (const Json::type_error& e) {
       throw std::invalid_argument(std::string("record is not storable: ") + e.what());
     }
-    record.line = codec_->encode(head + ",\"value\":" + *record.text + "}");
-    record.fields = indexFields(*value);
-    lines.push_back(record.line);
+    lines.push_back(codec_->encode(text.append(R"(,"value":)").append(*record.text).append("}")));
+    record.fields = index_.fields(*value);
     prepared.push_back({key, std::move(record)});
   }
 
@@ -584,19 +533,33 @@ bool Database::compact(bool force) {
   int fd = -1;
   try {
     fd = openLocked(temporary, O_RDWR | O_CREAT | O_TRUNC | O_APPEND);
+    // Written record by record, each encoded again, so the file is never built whole in memory.
     std::string data = encodeHeader();
     data.push_back('\n');
+    std::uintmax_t written = 0;
+    const auto flush = [&] {
+      writeAll(fd, data, where);
+      written += data.size();
+      data.clear();
+    };
+    std::string text;
     for (const auto& [store, records] : stores_) {
-      for (const auto& [key, record] : records)
-        data.append(record.line).push_back('\n');
+      for (const auto& [key, record] : records) {
+        text.clear();
+        appendLineHead(text, store, key);
+        text.append(R"(,"value":)").append(*record.text).push_back('}');
+        data.append(codec_->encode(text)).push_back('\n');
+        if (data.size() >= kCompactWriteBytes)
+          flush();
+      }
     }
-    writeAll(fd, data, where);
+    flush();
     syncFile(fd, where);
     std::filesystem::rename(temporary, path_);
     syncFolder(path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path());
     ::close(fd_);
     fd_ = fd;
-    validBytes_ = data.size();
+    validBytes_ = written;
     lines_ = live + 1;
     dropTornTail_ = false;
     lineFeedMissing_ = false;

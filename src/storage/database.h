@@ -15,9 +15,11 @@
 
 #include "documents/json.h"
 #include "runtime/subscription.h"
+#include "storage/field_paths.h"
 #include "storage/finder.h"
 #include "storage/line_codec.h"
 #include "storage/record_change.h"
+#include "storage/record_index.h"
 #include "storage/record_view.h"
 
 namespace zorv {
@@ -49,6 +51,11 @@ class Database {
   static std::unique_ptr<Database> open(std::filesystem::path path,
                                         std::shared_ptr<const LineCodec> codec,
                                         const std::vector<std::string>& stores);
+  // The same for a file that must exist already: a missing one is a DatabaseError, and neither
+  // it nor its folder is created.
+  static std::unique_ptr<Database> openExisting(std::filesystem::path path,
+                                                std::shared_ptr<const LineCodec> codec,
+                                                const std::vector<std::string>& stores);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -89,7 +96,7 @@ class Database {
 
   Database(std::filesystem::path path, std::shared_ptr<const LineCodec> codec,
            const std::vector<std::string>& stores);
-  void load();
+  void load(bool create);
   void checkHeader(std::string_view line) const;
   bool isHeader(std::string_view line) const;
   // Reads the bytes after the last line feed: the header when it is the first line.
@@ -103,6 +110,8 @@ class Database {
 
   std::filesystem::path path_;
   std::shared_ptr<const LineCodec> codec_;
+  FieldPaths paths_;
+  RecordIndex index_{paths_};
   int fd_ = -1;
   std::map<std::string, Records, std::less<>> stores_;
   std::size_t lines_ = 0;

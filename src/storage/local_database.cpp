@@ -27,22 +27,33 @@ Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSuppo
                            std::make_shared<AesDbCodec>(secret), {name});
 }
 
-namespace {
+Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path appSupportDir,
+                                                          KeyStorage& keys, std::string name) {
+  const std::filesystem::path path = databaseFolder(appSupportDir) / databaseFileName(name);
+  if (!std::filesystem::exists(path))
+    throw DatabaseError("cannot open database " + path.string() + ": there is none");
+  const std::optional<std::string> secret = co_await keys.getDb(name);
+  if (!secret) {
+    throw DatabaseError("cannot open database " + path.string() +
+                        ": its key is not in the secret store");
+  }
+  co_return Database::openExisting(path, std::make_shared<AesDbCodec>(*secret), {name});
+}
 
-std::filesystem::path boxPath(const std::filesystem::path& appSupportDir, const char* name) {
+std::filesystem::path settingsBoxPath(const std::filesystem::path& appSupportDir,
+                                      const char* name) {
   return appSupportDir / (std::string(name) + ".box");
 }
 
-}  // namespace
-
 std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir) {
-  return SettingsBox::open(boxPath(appSupportDir, kAppBoxName), std::make_shared<PlainLineCodec>());
+  return SettingsBox::open(settingsBoxPath(appSupportDir, kAppBoxName),
+                           std::make_shared<PlainLineCodec>());
 }
 
 Task<std::unique_ptr<SettingsBox>> openKeysBox(std::filesystem::path appSupportDir,
                                                KeyStorage& keys) {
   const BoxKey key = co_await getBoxKey(keys);
-  co_return SettingsBox::open(boxPath(appSupportDir, kKeysBoxName),
+  co_return SettingsBox::open(settingsBoxPath(appSupportDir, kKeysBoxName),
                               std::make_shared<AesDbCodec>(key));
 }
 

@@ -27,9 +27,16 @@ std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir)
 // own secret from the secret store.
 Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
                                                   KeyStorage& keys, std::string name);
+// The same for a store that must exist already: without its file, or its secret, this throws
+// DatabaseError and creates neither.
+Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path appSupportDir,
+                                                          KeyStorage& keys, std::string name);
 
 inline constexpr const char* kAppBoxName = "zorvapp_app";
 inline constexpr const char* kKeysBoxName = "zorvapp_keys";
+
+// The file of the named settings box.
+std::filesystem::path settingsBoxPath(const std::filesystem::path& appSupportDir, const char* name);
 
 // The plain settings box of preferences.
 std::unique_ptr<SettingsBox> openAppBox(const std::filesystem::path& appSupportDir);

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -37,14 +38,14 @@ std::optional<FieldValue> fieldValue(const Json& value) {
   }
 }
 
-void addMembers(const Json& object, const std::string& prefix, bool descend,
-                std::vector<IndexedField>& fields) {
+template <typename Add>
+void addMembers(const Json& object, std::optional<std::string_view> parent, const Add& add) {
   for (const auto& [name, value] : object.items()) {
     if (value.is_object()) {
-      if (descend)
-        addMembers(value, prefix + name + ".", false, fields);
+      if (!parent)
+        addMembers(value, name, add);
     } else if (auto field = fieldValue(value)) {
-      fields.push_back(IndexedField{prefix + name, std::move(*field)});
+      add(parent, name, std::move(*field));
     }
   }
 }
@@ -65,8 +66,9 @@ std::optional<FieldValue> fieldValue(const simdjson::dom::element& value) {
     case element_type::STRING:
       return FieldValue(std::string(value.get_string().value_unsafe()));
     case element_type::ARRAY: {
-      std::vector<std::string> texts;
       const simdjson::dom::array array = value.get_array().value_unsafe();
+      std::vector<std::string> texts;
+      texts.reserve(array.size());
       for (const simdjson::dom::element element : array) {
         if (element.type() != element_type::STRING)
           return std::nullopt;
@@ -79,36 +81,58 @@ std::optional<FieldValue> fieldValue(const simdjson::dom::element& value) {
   }
 }
 
-void addMembers(const simdjson::dom::object& object, const std::string& prefix, bool descend,
-                std::vector<IndexedField>& fields) {
+template <typename Add>
+void addMembers(const simdjson::dom::object& object, std::optional<std::string_view> parent,
+                const Add& add) {
   for (const auto member : object) {
     if (member.value.type() == simdjson::dom::element_type::OBJECT) {
-      if (descend) {
-        addMembers(member.value.get_object().value_unsafe(), prefix + std::string(member.key) + ".",
-                   false, fields);
-      }
+      if (!parent)
+        addMembers(member.value.get_object().value_unsafe(), member.key, add);
     } else if (auto field = fieldValue(member.value)) {
-      fields.push_back(IndexedField{prefix + std::string(member.key), std::move(*field)});
+      add(parent, member.key, std::move(*field));
     }
   }
 }
 
 }  // namespace
 
-std::vector<IndexedField> indexFields(const Json& value) {
-  std::vector<IndexedField> fields;
-  if (value.is_object())
-    addMembers(value, "", true, fields);
+void RecordIndex::add(std::optional<std::string_view> parent, std::string_view name,
+                      FieldValue value) {
+  path_.clear();
+  if (parent)
+    path_.append(*parent).push_back('.');
+  path_.append(name);
+  auto known = known_.find(std::string_view(path_));
+  if (known == known_.end())
+    known = known_.emplace(path_, paths_.intern(path_)).first;
+  building_.push_back(IndexedField{known->second, std::move(value)});
+}
+
+std::vector<IndexedField> RecordIndex::take() {
+  // Built in a reused vector and moved into one of exactly the right size.
+  std::vector<IndexedField> fields(std::make_move_iterator(building_.begin()),
+                                   std::make_move_iterator(building_.end()));
+  building_.clear();
   return fields;
 }
 
-std::vector<IndexedField> indexFields(const simdjson::dom::element& value) {
-  std::vector<IndexedField> fields;
-  if (value.type() == simdjson::dom::element_type::OBJECT) {
-    const simdjson::dom::object object = value.get_object().value_unsafe();
-    addMembers(object, "", true, fields);
+std::vector<IndexedField> RecordIndex::fields(const Json& value) {
+  if (value.is_object()) {
+    addMembers(value, std::nullopt, [this](auto parent, std::string_view name, FieldValue field) {
+      add(parent, name, std::move(field));
+    });
   }
-  return fields;
+  return take();
+}
+
+std::vector<IndexedField> RecordIndex::fields(const simdjson::dom::element& value) {
+  if (value.type() == simdjson::dom::element_type::OBJECT) {
+    addMembers(value.get_object().value_unsafe(), std::nullopt,
+               [this](auto parent, std::string_view name, FieldValue field) {
+                 add(parent, name, std::move(field));
+               });
+  }
+  return take();
 }
 
 }  // namespace zorv

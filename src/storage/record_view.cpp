@@ -4,7 +4,7 @@ namespace zorv {
 
 const FieldValue* RecordView::field(std::string_view path) const {
   for (const IndexedField& field : record_->fields) {
-    if (field.path == path)
+    if (*field.path == path)
       return &field.value;
   }
   return nullptr;

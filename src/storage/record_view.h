@@ -17,17 +17,17 @@ using FieldValue =
     std::variant<std::nullptr_t, bool, double, std::string, std::vector<std::string>>;
 
 struct IndexedField {
-  std::string path;
+  // Interned by the database: records share one copy of each path.
+  const std::string* path;
   FieldValue value;
 };
 
-// The stored form of one record, kept in memory.
+// The one form of a record kept in memory; its file line is encoded again when needed.
 struct StoredRecord {
   // Compact JSON of the value; shared so that work off the loop's thread can read a snapshot
   // that a later write does not change.
   std::shared_ptr<const std::string> text;
-  std::string line;  // the record's encoded line as it stands in the file
-  std::vector<IndexedField> fields;
+  std::vector<IndexedField> fields;  // sized to fit
   std::uint64_t revision = 0;
 };
 

@@ -136,13 +136,31 @@ check "db stats without header" 1 "" ".*zorvapp_flows_encrypted.db.*" "" "${db[@
   failures=$((failures + 1))
 }
 rm "$flows_file"
+# Only a write creates a store: the other commands refuse one that does not exist, and leave
+# neither a file nor a secret behind.
+for command in "stats flows" "list flows" "compact flows" "get flows f1" "delete flows f1"; do
+  # shellcheck disable=SC2086
+  check "db $command without a file" 1 "" ".*zorvapp_flows_encrypted.db: there is none" "" \
+    "${db[@]}" db $command
+done
+if [ -e "$flows_file" ] || grep -q flows "$work/secrets.json"; then
+  echo "FAIL db commands without a file: a file or a secret was created"
+  failures=$((failures + 1))
+fi
 check "db put title" 0 "" "" '{"id":"f1","title":"Part\none\r\ntwo\u0007"}' "${db[@]}" db put flows
 check "db title one line" 0 '\{"id":"f1","title":"Part one two "\}' "" "" "${db[@]}" db get flows f1
 check "db unknown store" 2 "" "unknown store 'notes'.*" "" "${db[@]}" db list notes
 check "deleted store" 0 "" "" '{"id":"x","deletedAt":"2025-01-01 00:00:00.000Z"}' "${db[@]}" db put deleted
+# Reading creates no box, nor the key of the encrypted one.
+for box in app keys; do
+  check "box get from a box never written" 1 "" "not found" "" "${db[@]}" box get $box nothing
+done
+if compgen -G "$work/data/*.box" >/dev/null || grep -q box "$work/secrets.json"; then
+  echo "FAIL box get from a box never written: a box or its key was created"
+  failures=$((failures + 1))
+fi
 check "box put" 0 "" "" 'secret value' "${db[@]}" box put keys auth_current
 check "box get" 0 'secret value' "" "" "${db[@]}" box get keys auth_current
-check "box get missing" 1 "" "not found" "" "${db[@]}" box get app nothing
 check "box unknown" 2 "" "unknown box.*" "" "${db[@]}" box get other k
 check "bad secret store" 2 "" ".*secret store.*" "" --secret-store nowhere "${db[@]}" db list drops
 /usr/bin/python3 - "$work/secrets.json" <<'PY'

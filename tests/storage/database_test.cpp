@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -322,6 +323,91 @@ TEST_F(DatabaseTest, CompactionRewritesOnlyWhenWorthItUnlessForced) {
   EXPECT_EQ(db->get("drops", "k1"), (Json{{"i", 399}}));
   EXPECT_EQ(db->get("drops", "after"), (Json{{"i", -1}}));
   EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
+}
+
+// Files are read a few megabytes at a time and compaction writes in pieces: records must survive
+// lines that straddle the pieces, a line longer than a piece, and both at once.
+TEST_F(DatabaseTest, FilesOfManyChunksAndHugeLinesRoundTripThroughReopeningAndCompaction) {
+  std::map<std::string, Json> expected;
+  {
+    auto db = open();
+    std::vector<std::pair<std::string, Json>> batch;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      expected[key] = Json{{"i", i}, {"text", std::string(1000 + i % 997, 'a' + i % 26)}};
+      batch.emplace_back(key, expected[key]);
+    }
+    db->putAll("drops", batch);
+    expected["huge"] = Json{{"text", std::string(6 << 20, 'h')}, {"area", "work"}};
+    db->put("drops", "huge", expected["huge"]);
+    for (int i = 0; i < 3000; i += 7) {
+      const std::string key = "k" + std::to_string(i);
+      if (i % 2 == 0) {
+        db->remove("drops", key);
+        expected.erase(key);
+      } else {
+        expected[key] = Json{{"i", -i}};
+        db->put("drops", key, expected[key]);
+      }
+    }
+  }
+  for (const bool compacted : {false, true}) {
+    auto db = open();
+    ASSERT_EQ(db->count("drops"), expected.size()) << compacted;
+    for (const auto& [key, value] : expected)
+      ASSERT_EQ(db->get("drops", key), value) << key << " " << compacted;
+    EXPECT_EQ(db->findKeys("drops", Finder{.filter = Filter::equals("area", "work")}),
+              std::vector<std::string>{"huge"});
+    EXPECT_EQ(db->stats().bytes, readFileBytes(path_).size());
+    if (!compacted) {
+      EXPECT_TRUE(db->compact(true));
+      EXPECT_EQ(db->stats().bytes, readFileBytes(path_).size());
+    }
+  }
+}
+
+// Lines in layouts this engine does not write itself (member order, spacing, escapes, extra
+// members) are still records of the stored form: they open with their values and index, and
+// survive rewriting and compaction.
+TEST_F(DatabaseTest, LinesOfEveryLayoutOfTheStoredFormOpenAndSurviveRewriting) {
+  open()->put("flows", "first", Json{{"v", 0}});
+  const std::string header = fileLines(path_).front();
+  const std::vector<std::string> texts = {
+      R"({"store":"drops","key":"a","value":{"v":1}})",
+      R"({"key":"b","store":"drops","value":{"area":"home","n":1}})",
+      R"({"store":"drops","key":"c","value":{"t":"x"},"extra":1})",
+      R"({ "store" : "drops", "key" : "d", "value" : { "area" : "work", "tags" : [ "x" ] } })",
+      R"({"store":"dr\u006fps","key":"e","value":{"options":{"blur":true}}})",
+      R"({"store":"drops","key":"ключ \"q\"","value":{"area":"home"}})",
+      R"({"store":"drops","key":"a","deleted":true})",
+  };
+  std::string file = header + "\n";
+  for (const std::string& text : texts)
+    file += codec()->encode(text) + "\n";
+  writeFileBytes(path_, file);
+  const std::map<std::string, Json> expected = {
+      {"b", Json{{"area", "home"}, {"n", 1}}},        {"c", Json{{"t", "x"}}},
+      {"d", Json{{"area", "work"}, {"tags", {"x"}}}}, {"e", Json{{"options", {{"blur", true}}}}},
+      {"ключ \"q\"", Json{{"area", "home"}}},
+  };
+  for (const char* round : {"as written by hand", "after rewriting", "after compaction"}) {
+    auto db = open();
+    EXPECT_EQ(db->count("drops"), expected.size()) << round;
+    for (const auto& [key, value] : expected)
+      EXPECT_EQ(db->get("drops", key), value) << key << ", " << round;
+    EXPECT_EQ(db->findKeys("drops", Finder{.filter = Filter::equals("area", "home")}),
+              (std::vector<std::string>{"b", "ключ \"q\""}))
+        << round;
+    EXPECT_EQ(db->findKeys("drops", Finder{.filter = Filter::equals("options.blur", true)}),
+              std::vector<std::string>{"e"})
+        << round;
+    if (std::string(round) == "as written by hand") {
+      for (const auto& [key, value] : expected)
+        db->put("drops", key, value);
+    } else {
+      db->compact(true);
+    }
+  }
 }
 
 TEST_F(DatabaseTest, LeftoverOfAnInterruptedCompactionIsIgnored) {

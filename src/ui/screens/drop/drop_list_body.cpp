@@ -155,7 +155,7 @@ void DropListBody::layoutRows() {
       if (!changed)
         break;
       computeOffsets();
-      layout_.set_size(std::max(1, width_), offsets_[count] + kPadding);
+      layout_.setContentSize(std::max(1, width_), offsets_[count] + kPadding);
       const double upper = std::max<double>(offsets_[count] + kPadding, page);
       adjustment->set_value(atEnd ? upper - page : offsets_[anchor] + anchorShift);
     }
@@ -173,12 +173,7 @@ void DropListBody::layoutRows() {
     if (row.y != y)
       place(row, y);
   }
-  guint width = 0;
-  guint height = 0;
-  layout_.get_size(width, height);
-  const int total = count > 0 ? offsets_[count] + kPadding : 0;
-  if (static_cast<int>(height) != total || static_cast<int>(width) != std::max(1, width_))
-    layout_.set_size(std::max(1, width_), total);
+  layout_.setContentSize(std::max(1, width_), count > 0 ? offsets_[count] + kPadding : 0);
   layingOut_ = false;
 }
 

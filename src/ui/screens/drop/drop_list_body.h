@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm/label.h>
-#include <gtkmm/layout.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
@@ -14,6 +13,7 @@
 
 #include "notes/drop_list_cubit.h"
 #include "runtime/subscription.h"
+#include "ui/screens/drop/drop_list_layout.h"
 
 namespace zorv {
 
@@ -48,7 +48,7 @@ class DropListBody : public Gtk::Overlay {
 
   Gtk::Label empty_;
   Gtk::ScrolledWindow scroll_;
-  Gtk::Layout layout_;
+  DropListLayout layout_;
   Gtk::Spinner spinner_;
 
   DropListState state_;

@@ -1,0 +1,115 @@
+#include <gtkmm/layout.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/drop_list/drop_list_support.h"
+#include "ui/screens/drop/drop_list_body.h"
+#include "ui/screens/drop/drop_list_item.h"
+
+namespace zorv::testing {
+namespace {
+
+constexpr int kDrops = 300;
+
+// Drops "Drop 0" to "Drop 299" in "work", of three heights; the list shows the newest first.
+void seedDrops(Store<DropDoc>& store) {
+  std::vector<std::pair<std::string, Json>> records;
+  for (int i = 0; i < kDrops; ++i) {
+    DropDoc drop;
+    const std::int64_t micros = kFirstMoment + static_cast<std::int64_t>(i) * 1'000'000;
+    drop.id = ZorvId::customId(micros);
+    drop.area = "work";
+    drop.title = "Drop " + std::to_string(i);
+    drop.createdAt = formatTimestamp(micros);
+    drop.updatedAt = drop.createdAt;
+    if (i % 3 != 0)
+      drop.body = textBody("Text of drop " + std::to_string(i));
+    if (i % 3 == 2)
+      drop.tags = {"idea"};
+    records.emplace_back(drop.id, drop.toJson());
+  }
+  store.database().putAll(store.name(), records);
+}
+
+// Turns the mouse wheel by one click over the layout, as a discrete or a smooth scroll event.
+void turnWheel(Gtk::Layout& layout, bool down, bool smooth) {
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(layout.get_bin_window()->gobj()));
+  event->scroll.send_event = TRUE;
+  event->scroll.time = GDK_CURRENT_TIME;
+  event->scroll.x = 100;
+  event->scroll.y = layout.get_vadjustment()->get_value() + 100;
+  if (smooth) {
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    event->scroll.delta_y = down ? 1 : -1;
+  } else {
+    event->scroll.direction = down ? GDK_SCROLL_DOWN : GDK_SCROLL_UP;
+  }
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  gdk_event_set_device(event, pointer);
+  gdk_event_set_source_device(event, pointer);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+class DropListScrollTest : public DropListTest {
+ protected:
+  DropListScrollTest() : DropListTest(seedDrops) {}
+
+  // Shows the list with overlay scroll bars or classic ones (as "always show scroll bars" or
+  // GTK_OVERLAY_SCROLLING=0 give).
+  void showBody(bool overlayScrolling) {
+    showRoot([] { return Gtk::make_managed<DropListBody>(); });
+    scroll().set_overlay_scrolling(overlayScrolling);
+    pumpEvents();
+  }
+  Gtk::ScrolledWindow& scroll() { return *findAll<Gtk::ScrolledWindow>(page()).front(); }
+  Gtk::Layout& layout() { return *findAll<Gtk::Layout>(page()).front(); }
+  double top() { return scroll().get_vadjustment()->get_value(); }
+
+  // Lets the view come to rest: an animated scroll takes some frames, more on a busy machine.
+  void settle() {
+    for (int i = 0; i < 100; ++i) {
+      const double before = top();
+      pumpEvents();
+      if (top() == before)
+        return;
+    }
+  }
+};
+
+TEST_F(DropListScrollTest, EachWheelClickMovesTheListByOneStep) {
+  const struct {
+    const char* name;
+    bool overlayScrolling;
+    bool smooth;
+  } cases[] = {
+      {"classic scroll bars, wheel clicks", false, false},
+      {"classic scroll bars, smooth deltas", false, true},
+      {"overlay scroll bars, wheel clicks", true, false},
+      {"overlay scroll bars, smooth deltas", true, true},
+  };
+  for (const auto& c : cases) {
+    showBody(c.overlayScrolling);
+    // GTK's wheel step for the page size.
+    const double step = std::pow(scroll().get_vadjustment()->get_page_size(), 2.0 / 3.0);
+    for (int click = 1; click <= 5; ++click) {
+      turnWheel(layout(), true, c.smooth);
+      settle();
+      EXPECT_NEAR(top(), click * step, 1) << c.name << ", click " << click << " down";
+    }
+    for (int click = 4; click >= 0; --click) {
+      turnWheel(layout(), false, c.smooth);
+      settle();
+      EXPECT_NEAR(top(), click * step, 1) << c.name << ", click " << 5 - click << " up";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorv::testing

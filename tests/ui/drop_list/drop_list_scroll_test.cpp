@@ -15,8 +15,12 @@ namespace {
 
 constexpr int kDrops = 300;
 
-// Drops "Drop 0" to "Drop 299" in "work", of three heights; the list shows the newest first.
+// The drops written before the application starts: "Drop 0" to "Drop 299" in "work", of three
+// heights; the list shows the newest first.
+std::vector<DropDoc> seeded;
+
 void seedDrops(Store<DropDoc>& store) {
+  seeded.clear();
   std::vector<std::pair<std::string, Json>> records;
   for (int i = 0; i < kDrops; ++i) {
     DropDoc drop;
@@ -31,6 +35,7 @@ void seedDrops(Store<DropDoc>& store) {
     if (i % 3 == 2)
       drop.tags = {"idea"};
     records.emplace_back(drop.id, drop.toJson());
+    seeded.push_back(std::move(drop));
   }
   store.database().putAll(store.name(), records);
 }
@@ -81,6 +86,35 @@ class DropListScrollTest : public DropListTest {
         return;
     }
   }
+
+  // The row that has the keyboard focus, or null.
+  DropListItem* focusedRow() { return dynamic_cast<DropListItem*>(window_->get_focus()); }
+
+  // Whether the widget lies wholly within the view.
+  bool inView(Gtk::Widget& widget) {
+    int x = 0;
+    int y = 0;
+    return widget.translate_coordinates(scroll(), 0, 0, x, y) && y >= 0 &&
+           y + widget.get_allocated_height() <= scroll().get_allocated_height();
+  }
+
+  // The row's place in the list.
+  static int position(DropListItem& row) {
+    return kDrops - 1 - std::stoi(row.get_accessible()->get_name().substr(5));
+  }
+
+  // Expects the focus on the row at list position `at`, wholly in view.
+  void expectFocusOn(int at, const std::string& after) {
+    DropListItem* row = focusedRow();
+    ASSERT_NE(row, nullptr) << after;
+    EXPECT_EQ(position(*row), at) << after;
+    EXPECT_TRUE(inView(*row)) << after;
+  }
+  void expectFocusInView(const std::string& after) {
+    DropListItem* row = focusedRow();
+    ASSERT_NE(row, nullptr) << after;
+    EXPECT_TRUE(inView(*row)) << after;
+  }
 };
 
 TEST_F(DropListScrollTest, EachWheelClickMovesTheListByOneStep) {
@@ -109,6 +143,76 @@ TEST_F(DropListScrollTest, EachWheelClickMovesTheListByOneStep) {
       EXPECT_NEAR(top(), click * step, 1) << c.name << ", click " << 5 - click << " up";
     }
   }
+}
+
+TEST_F(DropListScrollTest, PagingAndArrowKeysMoveTheViewAndTheFocusThroughALongList) {
+  showBody(true);
+  DropListItem* first = findNamed<DropListItem>(page(), "Drop 299");
+  ASSERT_NE(first, nullptr);
+  first->grab_focus();
+  pumpEvents();
+  for (int press = 1; press <= 5; ++press) {
+    const double before = top();
+    pressKey(*window_, GDK_KEY_Page_Down);
+    settle();
+    EXPECT_GT(top(), before + scroll().get_allocated_height() / 2) << "Page Down " << press;
+    expectFocusInView("Page Down " + std::to_string(press));
+  }
+  // The arrow keys go on from the row the pages led to, past the rows built around the view.
+  ASSERT_NE(focusedRow(), nullptr);
+  const int paged = position(*focusedRow());
+  constexpr int kSteps = 15;
+  for (int press = 1; press <= kSteps; ++press) {
+    pressKey(*window_, GDK_KEY_Down);
+    settle();
+    expectFocusOn(paged + press, "Down " + std::to_string(press));
+  }
+  for (int press = 1; press <= kSteps; ++press) {
+    pressKey(*window_, GDK_KEY_Up);
+    settle();
+    expectFocusOn(paged + kSteps - press, "Up " + std::to_string(press));
+  }
+  // The arrows left the view a little lower than the pages did.
+  int pagesUp = 0;
+  while (top() > 0 && pagesUp < 8) {
+    const double before = top();
+    pressKey(*window_, GDK_KEY_Page_Up);
+    settle();
+    ++pagesUp;
+    EXPECT_LT(top(), before) << "Page Up " << pagesUp;
+    expectFocusInView("Page Up " + std::to_string(pagesUp));
+  }
+  EXPECT_EQ(top(), 0);
+  EXPECT_GE(pagesUp, 5);
+  expectFocusOn(0, "paging back");
+
+  pressKey(*window_, GDK_KEY_End);
+  settle();
+  expectFocusOn(kDrops - 1, "End");
+  pressKey(*window_, GDK_KEY_Page_Down);
+  settle();
+  expectFocusOn(kDrops - 1, "Page Down at the end");
+  pressKey(*window_, GDK_KEY_Home);
+  settle();
+  EXPECT_EQ(top(), 0);
+  expectFocusOn(0, "Home");
+}
+
+// A changed drop gets a new row, here at the top: the focus follows the drop to it rather than
+// leaving the list.
+TEST_F(DropListScrollTest, AFocusedRowRebuiltByAReloadPassesTheFocusOn) {
+  showBody(true);
+  DropListItem* second = findNamed<DropListItem>(page(), "Drop 298");
+  ASSERT_NE(second, nullptr);
+  second->grab_focus();
+  DropDoc changed = seeded[kDrops - 2];
+  changed.updatedAt = formatTimestamp(kFirstMoment + kDrops * std::int64_t{1'000'000});
+  blockOn(drops().put(changed.id, changed));
+  reload();
+  DropListItem* row = focusedRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->get_accessible()->get_name(), "Drop 298");
+  EXPECT_TRUE(inView(*row));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtkmm/layout.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/settings.h>
 
 #include <cmath>
 #include <string>
@@ -64,7 +65,14 @@ void turnWheel(Gtk::Layout& layout, bool down, bool smooth) {
 
 class DropListScrollTest : public DropListTest {
  protected:
-  DropListScrollTest() : DropListTest(seedDrops) {}
+  DropListScrollTest() : DropListTest(seedDrops) {
+    // Scrolls land at once, so each check sees where the event took the view however slowly
+    // the frames come.
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  }
+  ~DropListScrollTest() override {
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
+  }
 
   // Shows the list with overlay scroll bars or classic ones (as "always show scroll bars" or
   // GTK_OVERLAY_SCROLLING=0 give).
@@ -77,7 +85,7 @@ class DropListScrollTest : public DropListTest {
   Gtk::Layout& layout() { return *findAll<Gtk::Layout>(page()).front(); }
   double top() { return scroll().get_vadjustment()->get_value(); }
 
-  // Lets the view come to rest: an animated scroll takes some frames, more on a busy machine.
+  // Lets the view come to rest.
   void settle() {
     for (int i = 0; i < 100; ++i) {
       const double before = top();

@@ -10,6 +10,7 @@
 #include "ui/drop_list/drop_list_support.h"
 #include "ui/screens/drop/drop_list_body.h"
 #include "ui/screens/drop/drop_list_item.h"
+#include "ui/support/pointer_press.h"
 
 namespace zorv::testing {
 namespace {
@@ -24,13 +25,7 @@ void seedDrops(Store<DropDoc>& store) {
   seeded.clear();
   std::vector<std::pair<std::string, Json>> records;
   for (int i = 0; i < kDrops; ++i) {
-    DropDoc drop;
-    const std::int64_t micros = kFirstMoment + static_cast<std::int64_t>(i) * 1'000'000;
-    drop.id = ZorvId::customId(micros);
-    drop.area = "work";
-    drop.title = "Drop " + std::to_string(i);
-    drop.createdAt = formatTimestamp(micros);
-    drop.updatedAt = drop.createdAt;
+    DropDoc drop = numberedDrop(i);
     if (i % 3 != 0)
       drop.body = textBody("Text of drop " + std::to_string(i));
     if (i % 3 == 2)
@@ -55,12 +50,7 @@ void turnWheel(Gtk::Layout& layout, bool down, bool smooth) {
   } else {
     event->scroll.direction = down ? GDK_SCROLL_DOWN : GDK_SCROLL_UP;
   }
-  GdkDevice* pointer =
-      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  gdk_event_set_device(event, pointer);
-  gdk_event_set_source_device(event, pointer);
-  gtk_main_do_event(event);
-  gdk_event_free(event);
+  deliverPointerEvent(event);
 }
 
 class DropListScrollTest : public DropListTest {

@@ -318,13 +318,7 @@ void seedManyDrops(Store<DropDoc>& store) {
   std::vector<std::pair<std::string, Json>> records;
   records.reserve(kManyDrops);
   for (int i = 0; i < kManyDrops; ++i) {
-    DropDoc drop;
-    const std::int64_t micros = kFirstMoment + static_cast<std::int64_t>(i) * 1'000'000;
-    drop.id = ZorvId::customId(micros);
-    drop.area = "work";
-    drop.title = "Drop " + std::to_string(i);
-    drop.createdAt = formatTimestamp(micros);
-    drop.updatedAt = drop.createdAt;
+    DropDoc drop = numberedDrop(i);
     drop.body = textBody("Text of drop " + std::to_string(i));
     if (i % 3 == 0)
       drop.tags = {"idea"};

@@ -53,6 +53,19 @@ T* findNamed(Gtk::Widget& root, const std::string& name) {
 // The moment of the first drop a test writes; later ones follow a second apart.
 inline constexpr std::int64_t kFirstMoment = 1'700'000'000'000'000;
 
+// Drop number i of a generated list: "Drop i" in the area "work", written at the i-th second
+// after kFirstMoment.
+inline DropDoc numberedDrop(int i) {
+  DropDoc drop;
+  const std::int64_t micros = kFirstMoment + static_cast<std::int64_t>(i) * 1'000'000;
+  drop.id = ZorvId::customId(micros);
+  drop.area = "work";
+  drop.title = "Drop " + std::to_string(i);
+  drop.createdAt = formatTimestamp(micros);
+  drop.updatedAt = drop.createdAt;
+  return drop;
+}
+
 // A window whose root page is a widget under test.
 class PageTest : public GuiTest {
  protected:

@@ -19,19 +19,23 @@ void pumpEvents() {
   }
 }
 
-void pressEscape(Gtk::Window& window) {
+void pressKey(Gtk::Window& window, guint keyval) {
   GdkEventKey event{};
   event.type = GDK_KEY_PRESS;
   event.window = window.get_window()->gobj();
-  event.keyval = GDK_KEY_Escape;
+  event.keyval = keyval;
   event.send_event = TRUE;
   GdkKeymapKey* keys = nullptr;
   gint count = 0;
   ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(
-      gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys, &count));
+      gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count));
   event.hardware_keycode = static_cast<guint16>(keys[0].keycode);
   g_free(keys);
   gtk_widget_event(GTK_WIDGET(window.gobj()), reinterpret_cast<GdkEvent*>(&event));
+}
+
+void pressEscape(Gtk::Window& window) {
+  pressKey(window, GDK_KEY_Escape);
 }
 
 GuiTest::GuiTest() {

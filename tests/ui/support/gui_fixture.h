@@ -15,8 +15,9 @@
 
 namespace zorv::testing {
 
-// Sends an Escape key press to the window the way the keyboard would (bindings match on the
-// hardware key code).
+// Sends a key press to the window the way the keyboard would (bindings match on the hardware
+// key code).
+void pressKey(Gtk::Window& window, guint keyval);
 void pressEscape(Gtk::Window& window);
 
 // Runs pending GTK work (layout, drawing, idle handlers) until the loop is idle.

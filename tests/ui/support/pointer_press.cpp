@@ -106,6 +106,10 @@ void PointerPress::send(GdkEventType type, GdkWindow* window, int x, int y) cons
   event->button.y_root = originY + y;
   event->button.button = button_;
   event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK << (button_ - 1) : 0;
+  deliverPointerEvent(event);
+}
+
+void deliverPointerEvent(GdkEvent* event) {
   GdkDevice* pointer =
       gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
   gdk_event_set_device(event, pointer);

@@ -34,6 +34,9 @@ class PointerPress {
   int topY_ = 0;
 };
 
+// Hands a pointer event to GTK as coming from the mouse, and frees it.
+void deliverPointerEvent(GdkEvent* event);
+
 // Presses a mouse button on the middle of the widget, holds it for `hold` and lets it go.
 void pressOn(Gtk::Widget& widget, unsigned button, std::chrono::milliseconds hold);
 

@@ -1,5 +1,7 @@
 #include "ui/screens/drop/drop_list_body.h"
 
+#include <gtkmm/window.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -60,6 +62,8 @@ DropListBody::DropListBody() {
   });
   scrolled_ = layout_.get_vadjustment()->signal_value_changed().connect(
       sigc::mem_fun(*this, &DropListBody::layoutRows));
+  // Ahead of the scrolled window's own bindings, which would move the view without the focus.
+  layout_.signal_key_press_event().connect(sigc::mem_fun(*this, &DropListBody::onKeyPress), false);
 
   auto& cubit = services().get<DropListCubit>();
   showState(cubit.state());
@@ -155,7 +159,7 @@ void DropListBody::layoutRows() {
       if (!changed)
         break;
       computeOffsets();
-      layout_.set_size(std::max(1, width_), offsets_[count] + kPadding);
+      layout_.setContentSize(std::max(1, width_), offsets_[count] + kPadding);
       const double upper = std::max<double>(offsets_[count] + kPadding, page);
       adjustment->set_value(atEnd ? upper - page : offsets_[anchor] + anchorShift);
     }
@@ -167,18 +171,17 @@ void DropListBody::layoutRows() {
   }
   for (const std::string& key : gone)
     dropRow(key);
+  // With the focus gone with its row, the keys would no longer reach the list.
+  if (lostFocus_ && end > first && !focusWidget())
+    focusInView(refocusIndex(first, end));
+  lostFocus_.reset();
   for (auto& [key, row] : rows_) {
     // Moving a row queues a new layout, so only rows whose place changed are moved.
     const int y = offsets_[row.index];
     if (row.y != y)
       place(row, y);
   }
-  guint width = 0;
-  guint height = 0;
-  layout_.get_size(width, height);
-  const int total = count > 0 ? offsets_[count] + kPadding : 0;
-  if (static_cast<int>(height) != total || static_cast<int>(width) != std::max(1, width_))
-    layout_.set_size(std::max(1, width_), total);
+  layout_.setContentSize(std::max(1, width_), count > 0 ? offsets_[count] + kPadding : 0);
   layingOut_ = false;
 }
 
@@ -259,6 +262,8 @@ void DropListBody::dropRow(const std::string& key) {
   const auto row = rows_.find(key);
   if (row == rows_.end())
     return;
+  if (&row->second == focusedRow())
+    lostFocus_ = LostFocus{.id = key.substr(0, key.find('\n')), .index = row->second.index};
   Gtk::Widget* widget = row->second.widget;
   rows_.erase(row);
   // A managed widget is deleted by destroying it, not by taking it out of the layout.
@@ -268,6 +273,99 @@ void DropListBody::dropRow(const std::string& key) {
 void DropListBody::dropAllRows() {
   while (!rows_.empty())
     dropRow(rows_.begin()->first);
+}
+
+Gtk::Widget* DropListBody::focusWidget() {
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  return window ? window->get_focus() : nullptr;
+}
+
+DropListBody::Row* DropListBody::focusedRow() {
+  const Gtk::Widget* focus = focusWidget();
+  if (!focus)
+    return nullptr;
+  for (auto& [key, row] : rows_) {
+    if (focus == row.widget || focus->is_ancestor(*row.widget))
+      return &row;
+  }
+  return nullptr;
+}
+
+std::size_t DropListBody::refocusIndex(std::size_t first, std::size_t end) const {
+  // The same drop when its new row is near the view, else the row now where it was.
+  const std::string prefix = lostFocus_->id + '\n';
+  for (std::size_t i = first; i < end; ++i) {
+    if (keys_[i].starts_with(prefix))
+      return i;
+  }
+  return std::clamp(lostFocus_->index, first, end - 1);
+}
+
+void DropListBody::focusInView(std::size_t index) {
+  const auto adjustment = layout_.get_vadjustment();
+  const double top = adjustment->get_value();
+  const double bottom = top + adjustment->get_page_size();
+  const auto distance = [index](const Row& row) {
+    return row.index > index ? row.index - index : index - row.index;
+  };
+  for (const bool whole : {true, false}) {
+    Row* nearest = nullptr;
+    for (auto& [key, row] : rows_) {
+      const int rowTop = offsets_[row.index];
+      const int rowBottom = offsets_[row.index + 1] - kGap;
+      const bool shown =
+          whole ? rowTop >= top && rowBottom <= bottom : rowBottom > top && rowTop < bottom;
+      if (shown && (!nearest || distance(row) < distance(*nearest)))
+        nearest = &row;
+    }
+    if (nearest) {
+      // The row is in view already; a row built just now has no allocation yet, which the
+      // focus adjustment would scroll to.
+      gtk_container_set_focus_vadjustment(layout_.Gtk::Container::gobj(), nullptr);
+      nearest->widget->grab_focus();
+      layout_.set_focus_vadjustment(scroll_.get_vadjustment());
+      return;
+    }
+  }
+}
+
+bool DropListBody::onKeyPress(GdkEventKey* event) {
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != 0)
+    return false;
+  const Row* focused = focusedRow();
+  if (!focused)
+    return false;
+  const auto adjustment = layout_.get_vadjustment();
+  const double value = adjustment->get_value();
+  const double last = std::max(0.0, adjustment->get_upper() - adjustment->get_page_size());
+  switch (event->keyval) {
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      adjustment->set_value(0);
+      focusInView(0);
+      return true;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      adjustment->set_value(last);
+      focusInView(keys_.size() - 1);
+      return true;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: {
+      const bool down = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_KP_Page_Down;
+      const double wanted = value + (down ? 1 : -1) * adjustment->get_page_increment();
+      // The focus keeps its place in the view; where the view stops at an end, the focus goes
+      // on by the rest of the page.
+      const double spot = offsets_[focused->index] - value;
+      const double shortfall = wanted - std::clamp(wanted, 0.0, last);
+      adjustment->set_value(wanted);
+      focusInView(rowAt(adjustment->get_value() + spot + shortfall));
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace zorv

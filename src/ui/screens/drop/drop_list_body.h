@@ -1,19 +1,20 @@
 #pragma once
 
 #include <gtkmm/label.h>
-#include <gtkmm/layout.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "notes/drop_list_cubit.h"
 #include "runtime/subscription.h"
+#include "ui/screens/drop/drop_list_layout.h"
 
 namespace zorv {
 
@@ -45,10 +46,20 @@ class DropListBody : public Gtk::Overlay {
   std::size_t rowAt(double y) const;
   void dropRow(const std::string& key);
   void dropAllRows();
+  // The window's focus widget, or null.
+  Gtk::Widget* focusWidget();
+  // The built row that holds the keyboard focus, or null.
+  Row* focusedRow();
+  // Where the focus goes after its row was removed, within the built range [first, end).
+  std::size_t refocusIndex(std::size_t first, std::size_t end) const;
+  // Focuses the row wholly in view (else partly) nearest to the list position `index`.
+  void focusInView(std::size_t index);
+  // Page Up and Down, Home and End move the view and the focus with it.
+  bool onKeyPress(GdkEventKey* event);
 
   Gtk::Label empty_;
   Gtk::ScrolledWindow scroll_;
-  Gtk::Layout layout_;
+  DropListLayout layout_;
   Gtk::Spinner spinner_;
 
   DropListState state_;
@@ -63,6 +74,13 @@ class DropListBody : public Gtk::Overlay {
   std::map<std::string, Row> rows_;
   int width_ = 0;
   bool layingOut_ = false;
+  // The drop and list position of a row removed while it had the focus, which the layout then
+  // gives to a row in view.
+  struct LostFocus {
+    std::string id;
+    std::size_t index = 0;
+  };
+  std::optional<LostFocus> lostFocus_;
   Subscription listState_;
   sigc::connection scrolled_;
 };

@@ -1,5 +1,12 @@
 #include "app/app_start.h"
 
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "documents/doc_enums.h"
@@ -14,6 +21,7 @@
 #include "notes/flow_list_cubit.h"
 #include "notes/flow_sort_cubit.h"
 #include "runtime/service_registry.h"
+#include "runtime/sleep.h"
 #include "runtime/spawn.h"
 #include "storage/areas_cubit.h"
 #include "storage/debounced_change_listener.h"
@@ -40,8 +48,31 @@ namespace {
 struct StartState {
   AppEnvironment environment;
   std::unique_ptr<KeyStorage> keys;
+  std::shared_ptr<SettingsBox> appBox;
   std::vector<std::unique_ptr<DebouncedChangeListener>> listeners;
 };
+
+// The filter saves a change still waiting when it goes, so it keeps the settings box until then,
+// whatever order the registry ends its entries in.
+struct FilterWithBox {
+  FilterWithBox(std::shared_ptr<SettingsBox> appBox, const AreasCubit& areas)
+      : box(std::move(appBox)), filter(*box, areas) {}
+
+  std::shared_ptr<SettingsBox> box;
+  DocFilterCubit filter;
+};
+
+// Saves the filter's waiting change when the application quits, before anything is torn down.
+void flushFilterAtQuit() {
+  GApplication* application = g_application_get_default();
+  if (application == nullptr)
+    return;
+  g_signal_connect(application, "shutdown", G_CALLBACK(+[](GApplication*, gpointer) {
+                     if (services().isRegistered<DocFilterCubit>())
+                       services().get<DocFilterCubit>().flush();
+                   }),
+                   nullptr);
+}
 
 StartState& startState() {
   return services().get<StartState>();
@@ -62,14 +93,46 @@ void queueForSync(const ChangeBatch& batch, DocType type) {
     queue.top(change.key, type);
 }
 
+// Lets the loop draw and handle input between the steps that follow a save, so that none of
+// them holds it for long.
+Task<void> yieldToLoop() {
+  co_await sleep(std::chrono::milliseconds(0));
+}
+
+// Whether a change touches a reading list: only then can the helper's list change.
+bool touchesReadingLists(const ChangeBatch& batch) {
+  const auto readIn = [](const std::optional<Json>& value) {
+    if (!value || !value->is_object())
+      return false;
+    const auto it = value->find("readIn");
+    return it != value->end() && it->is_array() && !it->empty();
+  };
+  return std::any_of(batch.begin(), batch.end(), [&](const RecordChange& change) {
+    return readIn(change.oldValue) || readIn(change.newValue);
+  });
+}
+
 Task<void> handleDropChanges(ChangeBatch batch) {
   ServiceRegistry& registry = services();
-  spawn(updateAreaCounts(registry.get<StoreCountsCubit<DropDoc>>(), batch));
   queueForSync(batch, DocType::drop);
-  co_await initAreaTags(registry.get<Store<DropDoc>>(), registry.get<Store<FlowDoc>>(),
-                        registry.get<AreasCubit>(), registry.get<TagsCubit>());
-  co_await registry.get<DropListCubit>().reloadList();
-  co_await registry.get<DropHelperCubit>().reloadList();
+  auto counts = updateAreaCounts(registry.get<StoreCountsCubit<DropDoc>>(), batch);
+  co_await counts;
+  auto beforeTags = yieldToLoop();
+  co_await beforeTags;
+  auto areaTags =
+      updateAreaTags(batch, registry.get<Store<DropDoc>>(), registry.get<Store<FlowDoc>>(),
+                     registry.get<AreasCubit>(), registry.get<TagsCubit>());
+  co_await areaTags;
+  auto pause = yieldToLoop();
+  co_await pause;
+  auto list = registry.get<DropListCubit>().reloadList();
+  co_await list;
+  if (touchesReadingLists(batch)) {
+    auto rest = yieldToLoop();
+    co_await rest;
+    auto helper = registry.get<DropHelperCubit>().reloadList();
+    co_await helper;
+  }
   registry.get<Store<DropDoc>>().database().compact();
 }
 
@@ -109,6 +172,7 @@ Task<void> configureAppCommon(AppEnvironment environment) {
 
   auto appBox = take(openAppBox(state.environment.dataDir));
   registry.registerSingleton(appBox, kAppBoxName);
+  state.appBox = appBox;
   auto keysBox = take(co_await openKeysBox(state.environment.dataDir, *state.keys));
   registry.registerSingleton(keysBox, kKeysBoxName);
   appBox->compact();
@@ -151,14 +215,16 @@ Task<void> initDb() {
 void initStates() {
   ServiceRegistry& registry = services();
   auto& keysBox = registry.get<SettingsBox>(kKeysBoxName);
-  auto& appBox = registry.get<SettingsBox>(kAppBoxName);
   auto& drops = registry.get<Store<DropDoc>>();
   auto& flows = registry.get<Store<FlowDoc>>();
 
   registry.registerSingleton(std::make_shared<AuthCurrentCubit>(keysBox));
   registry.registerSingleton(std::make_shared<AuthListCubit>(registry.get<Store<AuthDoc>>()));
-  auto filter = std::make_shared<DocFilterCubit>(appBox, registry.get<AreasCubit>());
+  auto filterWithBox =
+      std::make_shared<FilterWithBox>(startState().appBox, registry.get<AreasCubit>());
+  auto filter = std::shared_ptr<DocFilterCubit>(filterWithBox, &filterWithBox->filter);
   registry.registerSingleton(filter);
+  flushFilterAtQuit();
   registry.registerSingleton(std::make_shared<FlowActiveListCubit>(flows, *filter));
   registry.registerSingleton(std::make_shared<FlowListCubit>(flows, *filter));
   registry.registerLazySingleton<FlowEditCubit>(

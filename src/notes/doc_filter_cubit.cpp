@@ -19,21 +19,38 @@ std::string_view firstArea(const TextSet& areas) {
 
 }  // namespace
 
-DocFilterCubit::DocFilterCubit(SettingsBox& appBox, const AreasCubit& areas)
-    : Cubit(DocFilter::fromJson(Json::object(), firstArea(areas.state()))), box_(appBox) {
+DocFilterCubit::DocFilterCubit(SettingsBox& appBox, const AreasCubit& areas, Scheduler& scheduler)
+    : Cubit(DocFilter::fromJson(Json::object(), firstArea(areas.state()))),
+      box_(appBox),
+      saveLater_(kSaveDelay, scheduler) {
   emit(DocFilter::fromString(box_.get(DocFilter::kSettingsKey), firstArea(areas.state())));
+}
+
+DocFilterCubit::~DocFilterCubit() {
+  flush();
+}
+
+void DocFilterCubit::flush() {
+  if (!saveLater_.isPending())
+    return;
+  saveLater_.dispose();
+  save();
+}
+
+void DocFilterCubit::save() {
+  try {
+    box_.put(DocFilter::kSettingsKey, state().toString());
+  } catch (const std::exception& error) {
+    // The lists still follow the change; only the next start will not see it.
+    logError(std::string("saving the list filter failed: ") + error.what());
+  }
 }
 
 void DocFilterCubit::update(DocFilter filter) {
   if (filter == state())
     return;
-  try {
-    box_.put(DocFilter::kSettingsKey, filter.toString());
-  } catch (const std::exception& error) {
-    // The lists still follow the change; only the next start will not see it.
-    logError(std::string("saving the list filter failed: ") + error.what());
-  }
   emit(std::move(filter));
+  saveLater_.run([this] { save(); });
 }
 
 void DocFilterCubit::setArea(const std::string& area) {

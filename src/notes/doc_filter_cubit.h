@@ -1,21 +1,35 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "documents/text_set.h"
 #include "notes/doc_filter.h"
 #include "runtime/cubit.h"
+#include "runtime/debouncer.h"
+#include "runtime/scheduler.h"
 #include "storage/areas_cubit.h"
 #include "storage/settings_box.h"
 
 namespace zorv {
 
-// The one filter of every document list. Each change is saved before it is published, so the
-// next start shows the same lists.
+// The one filter of every document list, so the next start shows the same lists. Changes are
+// published at once and saved once they stop for a moment (typing a search does not write per
+// key), and when the cubit goes.
 class DocFilterCubit : public Cubit<DocFilter> {
  public:
-  // Starts from the saved filter; the first known area stands in for a missing one.
-  DocFilterCubit(SettingsBox& appBox, const AreasCubit& areas);
+  static constexpr std::chrono::milliseconds kSaveDelay{500};
+
+  // Starts from the saved filter; the first known area stands in for a missing one. The box
+  // must outlive the cubit.
+  DocFilterCubit(SettingsBox& appBox, const AreasCubit& areas,
+                 Scheduler& scheduler = currentScheduler());
+  ~DocFilterCubit() override;
+  DocFilterCubit(const DocFilterCubit&) = delete;
+  DocFilterCubit& operator=(const DocFilterCubit&) = delete;
+
+  // Saves a change still waiting for its moment; nothing when all is saved.
+  void flush();
 
   void setArea(const std::string& area);  // lower-cased
   void setSearchText(const std::string& text);
@@ -31,8 +45,10 @@ class DocFilterCubit : public Cubit<DocFilter> {
 
  private:
   void update(DocFilter filter);
+  void save();
 
   SettingsBox& box_;
+  Debouncer saveLater_;
 };
 
 }  // namespace zorv

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "runtime/errors.h"
+#include "runtime/logger.h"
 #include "runtime/spawn.h"
+#include "structured/drop_text.h"
 
 namespace zorv {
 
@@ -15,17 +18,37 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
   DropListState loading = state();
   loading.isLoading = true;
   emit(std::move(loading));
+  takeSearchTexts();
   auto list = rows_.find(drops_.database(), drops_.name(), filter);
   emit(DropListState{.list = std::move(list),
                      .isLoading = false,
                      .isAllAreas = filter.area.empty(),
                      .isTrash = filter.isTrash,
                      .isOccurred = filter.isOccurred});
+  if (!texts_.isRunning() && rows_.missingTexts() >= kWorkerTexts)
+    texts_.start(rows_.textsToMake(drops_.database(), drops_.name()),
+                 [this] { takeSearchTexts(); });
   co_return;
 }
 
 Task<void> DropListCubit::reloadList() {
   co_await loadList(filter_.state());
+}
+
+void DropListCubit::takeSearchTexts() {
+  rows_.installTexts(texts_.takeReady());
+}
+
+std::string DropListCubit::previewText(const DropListRow& row) const {
+  const auto json = drops_.database().get(drops_.name(), row.id);
+  if (!json)
+    return {};
+  try {
+    return dropPreviewText(DropDoc::fromJson(*json));
+  } catch (const TypeError& error) {
+    logError(std::string("a drop's preview does not read: ") + error.what());
+    return {};
+  }
 }
 
 }  // namespace zorv

@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "documents/drop_doc.h"
 #include "notes/doc_filter.h"
 #include "notes/doc_filter_cubit.h"
+#include "notes/drop_list_row.h"
 #include "notes/drop_query_cache.h"
+#include "notes/search_text_worker.h"
 #include "runtime/cubit.h"
 #include "runtime/subscription.h"
 #include "runtime/task.h"
@@ -16,8 +19,8 @@
 namespace zorv {
 
 struct DropListState {
-  // Shared with the cache, so publishing a long list copies no drop.
-  std::vector<std::shared_ptr<const DropDoc>> list{};
+  // Shared with the cache, so publishing a long list copies no row.
+  std::vector<std::shared_ptr<const DropListRow>> list{};
   bool isLoading = false;
   bool isAllAreas = false;  // the filter's area was empty
   bool isTrash = false;
@@ -26,9 +29,13 @@ struct DropListState {
   bool operator==(const DropListState&) const = default;
 };
 
-// The drop list: the drops the filter selects, reloaded on every published filter.
+// The drop list: the drops the filter selects, reloaded on every published filter. Once a load
+// finds many drops without search texts, a worker makes them, so that no keystroke has to.
 class DropListCubit : public Cubit<DropListState> {
  public:
+  // At least this many drops without search texts start the worker.
+  static constexpr std::size_t kWorkerTexts = 256;
+
   DropListCubit(Store<DropDoc>& drops, DocFilterCubit& filter);
 
   // A failed query is not caught: the state stays loading until the next load succeeds.
@@ -36,10 +43,19 @@ class DropListCubit : public Cubit<DropListState> {
   // loadList with the current filter.
   Task<void> reloadList();
 
+  // What a tile shows under the title: the leading lines of the drop's current text, decoded
+  // now; empty when the drop is gone or does not read (which is logged).
+  std::string previewText(const DropListRow& row) const;
+  // Whether the worker is making search texts.
+  bool isMakingSearchTexts() const { return texts_.isRunning(); }
+
  private:
+  void takeSearchTexts();
+
   Store<DropDoc>& drops_;
   DocFilterCubit& filter_;
   DropQueryCache rows_;
+  SearchTextWorker texts_;
   // Last, so that it ends first.
   Subscription filterSubscription_;
 };

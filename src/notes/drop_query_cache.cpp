@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "documents/delta_text.h"
-#include "documents/text_helpers.h"
 #include "notes/doc_queries.h"
 #include "storage/finder.h"
 
@@ -52,9 +50,9 @@ std::size_t DropQueryCache::locate(const RecordView& record) {
   return index;
 }
 
-std::vector<std::shared_ptr<const DropDoc>> DropQueryCache::find(const Database& database,
-                                                                 std::string_view store,
-                                                                 const DocFilter& filter) {
+std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Database& database,
+                                                                     std::string_view store,
+                                                                     const DocFilter& filter) {
   const ListConditions conditions = listConditions(filter);
   const SortOrder order = listSortOrder(filter);
   if (order.path != sortPath_) {
@@ -65,9 +63,12 @@ std::vector<std::shared_ptr<const DropDoc>> DropQueryCache::find(const Database&
   // Indices stay valid while the visit goes on: records come in key order, so a row added for
   // a new record always lands after the rows already visited.
   std::vector<std::size_t> matches;
+  missingTexts_ = 0;
   database.forEach(store, [&](const RecordView& record) {
     const std::size_t index = locate(record);
     Row& row = rows_[index];
+    if (!row.texts)
+      ++missingTexts_;
     if (conditions.area && row.area != conditions.area)
       return;
     if (row.deleted != conditions.trash)
@@ -76,16 +77,15 @@ std::vector<std::shared_ptr<const DropDoc>> DropQueryCache::find(const Database&
       return;
     if (!conditions.tags.empty() && !holdsAll(row.tags, conditions.tags))
       return;
-    if (!row.doc)
-      row.doc = std::make_shared<const DropDoc>(DropDoc::fromJson(record.json()));
+    if (!row.item)
+      row.item = std::make_shared<const DropListRow>(DropListRow::fromRecord(record));
     if (!conditions.search.empty()) {
-      if (!row.hasTexts) {
-        row.title = simplifyString(row.doc->title);
-        row.body = deltaToSimplifiedText(row.doc->body);
-        row.hasTexts = true;
+      if (!row.texts) {
+        row.texts = dropSearchText(record.text());
+        --missingTexts_;
       }
-      if (row.title.find(conditions.search) == std::string::npos &&
-          row.body.find(conditions.search) == std::string::npos) {
+      if (row.texts->title.find(conditions.search) == std::string::npos &&
+          row.texts->body.find(conditions.search) == std::string::npos) {
         return;
       }
     }
@@ -102,12 +102,40 @@ std::vector<std::shared_ptr<const DropDoc>> DropQueryCache::find(const Database&
     const int result = compareFieldValues(&rows_[a].sortValue, &rows_[b].sortValue);
     return order.ascending ? result < 0 : result > 0;
   });
-  std::vector<std::shared_ptr<const DropDoc>> drops;
-  drops.reserve(matches.size());
+  std::vector<std::shared_ptr<const DropListRow>> list;
+  list.reserve(matches.size());
   for (const std::size_t index : matches)
-    drops.push_back(rows_[index].doc);
+    list.push_back(rows_[index].item);
   dropRemoved(database, store);
-  return drops;
+  return list;
+}
+
+std::vector<SearchTextWorker::Source> DropQueryCache::textsToMake(const Database& database,
+                                                                  std::string_view store) {
+  std::vector<SearchTextWorker::Source> sources;
+  database.forEach(store, [&](const RecordView& record) {
+    const Row& row = rows_[locate(record)];
+    if (!row.texts)
+      sources.push_back({.key = row.key, .revision = row.revision, .text = record.sharedText()});
+  });
+  missingTexts_ = sources.size();
+  dropRemoved(database, store);
+  return sources;
+}
+
+std::size_t DropQueryCache::installTexts(std::vector<SearchTextWorker::Result> results) {
+  std::size_t kept = 0;
+  for (SearchTextWorker::Result& result : results) {
+    const auto it =
+        std::lower_bound(rows_.begin(), rows_.end(), result.key,
+                         [](const Row& row, const std::string& key) { return row.key < key; });
+    if (it == rows_.end() || it->key != result.key || it->revision != result.revision || it->texts)
+      continue;
+    it->texts = std::move(result.texts);
+    ++kept;
+  }
+  missingTexts_ -= std::min(kept, missingTexts_);
+  return kept;
 }
 
 void DropQueryCache::dropRemoved(const Database& database, std::string_view store) {

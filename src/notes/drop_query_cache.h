@@ -8,23 +8,36 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/drop_doc.h"
 #include "notes/doc_filter.h"
+#include "notes/drop_list_row.h"
+#include "notes/drop_search_text.h"
+#include "notes/search_text_worker.h"
 #include "storage/database.h"
 #include "storage/record_view.h"
 
 namespace zorv {
 
 // Runs the drop list query (getDropDbFilter) over small rows kept per record revision: what the
-// conditions read of the record's index, the value of the current sort field, the decoded drop
-// and the search texts. A search keystroke then touches one row per drop and parses nothing.
-// Search texts are made by the first search that needs them (about half the plain text of
-// every drop in memory); a drop is decoded once it is listed or searched.
+// conditions read of the record's index, the value of the current sort field, the list row and
+// the search texts. A search keystroke then touches one row per drop and parses nothing. List
+// rows are read from the index when a drop is first listed. Search texts come from a worker
+// (installTexts); a search that finds a drop without them makes them itself.
 class DropQueryCache {
  public:
-  // The drops the query keeps, in its order. Throws what decoding a malformed record throws.
-  std::vector<std::shared_ptr<const DropDoc>> find(const Database& database, std::string_view store,
-                                                   const DocFilter& filter);
+  // The rows of the drops the query keeps, in its order. Throws what decoding a malformed
+  // record throws.
+  std::vector<std::shared_ptr<const DropListRow>> find(const Database& database,
+                                                       std::string_view store,
+                                                       const DocFilter& filter);
+
+  // The records whose search texts are still to be made, as snapshots a worker may read.
+  std::vector<SearchTextWorker::Source> textsToMake(const Database& database,
+                                                    std::string_view store);
+  // Keeps the texts of the records still at the revision they were made from; the others are
+  // stale and dropped. Gives how many were kept.
+  std::size_t installTexts(std::vector<SearchTextWorker::Result> results);
+  // Records without search texts at the last query.
+  std::size_t missingTexts() const { return missingTexts_; }
 
   std::size_t size() const { return rows_.size(); }
 
@@ -41,10 +54,8 @@ class DropQueryCache {
     // The value of the sort field when `sortGeneration` is current.
     std::uint64_t sortGeneration = 0;
     FieldValue sortValue{};
-    std::shared_ptr<const DropDoc> doc{};
-    bool hasTexts = false;
-    std::string title{};  // simplified
-    std::string body{};   // the body's plain text, simplified
+    std::shared_ptr<const DropListRow> item{};
+    std::optional<DropSearchText> texts{};
   };
 
   std::size_t locate(const RecordView& record);
@@ -54,6 +65,7 @@ class DropQueryCache {
   std::size_t next_ = 0;   // the row the next record in key order is expected at
   std::string sortPath_;
   std::uint64_t sortGeneration_ = 0;
+  std::size_t missingTexts_ = 0;
 };
 
 }  // namespace zorv

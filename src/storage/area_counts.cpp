@@ -16,15 +16,12 @@ namespace zorv {
 
 namespace {
 
-// What counting needs of one record.
-struct RecordFacts {
-  std::optional<std::string> area;
-  bool trashed = false;
-  std::vector<std::string> tags;
-};
+using RecordFacts = AreaFacts;
 
-RecordFacts factsFromJson(const Json& record) {
-  RecordFacts facts;
+}  // namespace
+
+AreaFacts areaFactsOf(const Json& record) {
+  AreaFacts facts;
   const Json& area = member(record, "area");
   if (!area.is_null())
     facts.area = jsonToText(area);
@@ -36,6 +33,8 @@ RecordFacts factsFromJson(const Json& record) {
   }
   return facts;
 }
+
+namespace {
 
 // The indexed fields answer for records of the usual shape without parsing. Anything else
 // (a missing key, a numeric area, tags that are not all texts) is read from the parsed record so
@@ -49,7 +48,7 @@ RecordFacts factsOf(const RecordView& record) {
                       std::holds_alternative<std::nullptr_t>(*area)) &&
                      std::holds_alternative<std::vector<std::string>>(*tags);
   if (!usual)
-    return factsFromJson(record.json());
+    return areaFactsOf(record.json());
   RecordFacts facts;
   if (const auto* text = std::get_if<std::string>(area))
     facts.area = *text;

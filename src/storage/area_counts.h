@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "documents/json.h"
 #include "documents/ordered_map.h"
 #include "documents/text_set.h"
 
@@ -23,5 +27,14 @@ class Database;
 
 // Counts the raw records of a store without turning them into typed records.
 AreaCounts countAllByArea(const Database& database, std::string_view store);
+
+// What counting reads of one record value: none for a record without an area, which is not
+// counted.
+struct AreaFacts {
+  std::optional<std::string> area;
+  bool trashed = false;
+  std::vector<std::string> tags;
+};
+AreaFacts areaFactsOf(const Json& record);
 
 }  // namespace zorv

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "documents/ordered_map.h"
 #include "documents/text_set.h"
@@ -23,6 +24,9 @@ class StoreCountsCubit : public Cubit<AreaCounts> {
     AreaCounts counts = co_await store_.countAllByArea();
     emit(std::move(counts));
   }
+
+  // Publishes counts worked out from the changes alone.
+  void set(AreaCounts counts) { emit(std::move(counts)); }
 
   // Each area's trashed count when `deleted`, else its active count, in the state's order.
   OrderedMap<std::string, int> getCounts(bool deleted) const {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +19,8 @@
 #include "notes/doc_queries.h"
 #include "notes/drop_query_cache.h"
 #include "notes/group_docs_keys.h"
+#include "runtime/manual_scheduler.h"
+#include "runtime/scheduler.h"
 #include "storage/areas_cubit.h"
 #include "storage/database.h"
 #include "storage/line_codec.h"
@@ -138,6 +143,13 @@ TEST(DocFilterTest, SortTables) {
 class DocFilterCubitTest : public ::testing::Test {
  protected:
   void SetUp() override { reopen(); }
+  // Lines written to the box after its header: one per saved value.
+  std::size_t boxLines() const {
+    std::ifstream file(dir_ / "zorvapp_app.db");
+    const auto lines = static_cast<std::size_t>(
+        std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
+    return lines > 0 ? lines - 1 : 0;
+  }
   void reopen() {
     box_.reset();
     box_ = SettingsBox::open(dir_ / "zorvapp_app.db", std::make_shared<PlainLineCodec>());
@@ -150,6 +162,8 @@ class DocFilterCubitTest : public ::testing::Test {
     return DocFilter::fromString(*text, "-");
   }
 
+  ManualScheduler scheduler_;
+  ScopedScheduler scoped_{scheduler_};
   testing::TempDir dir_;
   std::unique_ptr<SettingsBox> box_;
   std::unique_ptr<AreasCubit> areas_;
@@ -176,34 +190,67 @@ TEST_F(DocFilterCubitTest, DamagedStoredTextReadsLikeAMissingOne) {
   EXPECT_EQ(cubit.state(), expected);
 }
 
-TEST_F(DocFilterCubitTest, EveryChangeIsSavedBeforeItIsPublished) {
-  DocFilterCubit cubit(*box_, *areas_);
-  int published = 0;
-  auto subscription = cubit.listen([&](const DocFilter& filter) {
-    ++published;
-    EXPECT_EQ(saved(), filter);
-  });
+TEST_F(DocFilterCubitTest, ChangesArePublishedAtOnceAndSavedOnceTheyPause) {
+  const DocFilter initial = [&] {
+    DocFilterCubit cubit(*box_, *areas_);
+    return cubit.state();
+  }();
+  EXPECT_EQ(saved(), std::nullopt);  // nothing changed: nothing to save at the end either
+  {
+    DocFilterCubit cubit(*box_, *areas_);
+    int published = 0;
+    auto subscription = cubit.listen([&](const DocFilter&) { ++published; });
+    const std::size_t linesBefore = boxLines();
 
-  cubit.setArea("WoRk Ärea");
-  EXPECT_EQ(cubit.state().area, "work ärea");
-  cubit.toggleTrash();
-  EXPECT_TRUE(cubit.state().isTrash);
-  cubit.setTags({"idea", "plan"});
-  EXPECT_EQ(cubit.state().tags, (TextSet{"idea", "plan"}));
-  cubit.setSort(SortField::title, true);
-  cubit.toggleSortOrder();
-  EXPECT_EQ(cubit.state().sortField, SortField::title);
-  EXPECT_FALSE(cubit.state().sortAsc);
-  cubit.toggleSearch();
-  cubit.setSearchText("  Два  ");
-  EXPECT_EQ(published, 7);
-  EXPECT_EQ(cubit.state().searchText, "  Два  ");  // raw, as typed
+    cubit.setArea("WoRk Ärea");
+    EXPECT_EQ(cubit.state().area, "work ärea");
+    cubit.toggleTrash();
+    EXPECT_TRUE(cubit.state().isTrash);
+    cubit.setTags({"idea", "plan"});
+    EXPECT_EQ(cubit.state().tags, (TextSet{"idea", "plan"}));
+    cubit.setSort(SortField::title, true);
+    cubit.toggleSortOrder();
+    EXPECT_EQ(cubit.state().sortField, SortField::title);
+    EXPECT_FALSE(cubit.state().sortAsc);
+    cubit.toggleSearch();
+    for (const char* typed : {"  Д", "  Дв", "  Два  "}) {
+      cubit.setSearchText(typed);
+      scheduler_.advance(DocFilterCubit::kSaveDelay / 2);
+    }
+    EXPECT_EQ(published, 9);
+    EXPECT_EQ(cubit.state().searchText, "  Два  ");  // raw, as typed
+    EXPECT_EQ(saved(), std::nullopt);                // still typing
+    EXPECT_EQ(boxLines(), linesBefore);
+
+    scheduler_.advance(DocFilterCubit::kSaveDelay / 2);
+    EXPECT_EQ(saved(), cubit.state());
+    EXPECT_EQ(boxLines(), linesBefore + 1);  // the whole burst is one write
+    scheduler_.advance(DocFilterCubit::kSaveDelay * 4);
+    EXPECT_EQ(boxLines(), linesBefore + 1);
+
+    // A change that has not waited long enough is saved when the cubit goes.
+    cubit.setSearchText("Два");
+    EXPECT_EQ(saved()->searchText, "  Два  ");
+  }
+  EXPECT_EQ(saved()->searchText, "Два");
+  EXPECT_NE(*saved(), initial);
 
   // A restart restores the open search with its text.
-  subscription.cancel();
-  const DocFilter before = cubit.state();
+  const DocFilter before = *saved();
   reopen();
   EXPECT_EQ(DocFilterCubit(*box_, *areas_).state(), before);
+}
+
+TEST_F(DocFilterCubitTest, FlushSavesAWaitingChangeOnlyOnce) {
+  DocFilterCubit cubit(*box_, *areas_);
+  cubit.setSearchText("plan");
+  const std::size_t lines = boxLines();
+  cubit.flush();
+  EXPECT_EQ(saved(), cubit.state());
+  EXPECT_EQ(boxLines(), lines + 1);
+  cubit.flush();
+  scheduler_.advance(DocFilterCubit::kSaveDelay * 2);
+  EXPECT_EQ(boxLines(), lines + 1);
 }
 
 TEST_F(DocFilterCubitTest, ClosingTheSearchClearsItsText) {
@@ -218,6 +265,7 @@ TEST_F(DocFilterCubitTest, ClosingTheSearchClearsItsText) {
   cubit.clearSearch();
   EXPECT_FALSE(cubit.state().isSearch);
   EXPECT_EQ(cubit.state().searchText, "");
+  scheduler_.advance(DocFilterCubit::kSaveDelay);
   EXPECT_EQ(saved(), cubit.state());
 }
 
@@ -234,6 +282,7 @@ TEST_F(DocFilterCubitTest, ToggleOccurredCyclesAndResetsTheSort) {
     EXPECT_EQ(cubit.state().isOccurred, step.isOccurred);
     EXPECT_EQ(cubit.state().sortField, step.sortField);
     EXPECT_FALSE(cubit.state().sortAsc);
+    scheduler_.advance(DocFilterCubit::kSaveDelay);
     EXPECT_EQ(saved(), cubit.state());
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,43 @@ TEST_F(AreaCountsTest, TitleOnlyChangeKeepsCountsTrashingFetchesThem) {
   blockOn(updateAreaCounts(counts, {{"a1", before, trashed}}));
   EXPECT_EQ(fetched, 1);
   EXPECT_EQ(counts.getCounts(true).find("work")->second, 1);
+}
+
+// Each step writes records and hands the batch to the counts, which must then equal a count of
+// every record; the usual edits are worked out from the batch alone.
+TEST_F(AreaCountsTest, CountsFollowBatchesFromTheChangedRecordsWhenTheyCan) {
+  put("a1", drop("a1", "work", {"x"}));
+  put("a2", drop("a2", "home", {"y"}));
+  StoreCountsCubit<DropDoc> counts(*store_);
+  blockOn(counts.fetch());
+
+  const char* kTrashed = "2025-01-01 00:00:00.000Z";
+  struct Step {
+    const char* name;
+    std::string key;
+    std::optional<Json> value;  // none removes the record
+    bool fromBatch;
+  };
+  const std::vector<Step> steps = {
+      {"new drop, known area, new tag", "a3", drop("a3", "work", {"z", "x"}), true},
+      {"trashed", "a1", drop("a1", "work", {"x"}, kTrashed), true},
+      {"restored with a tag more", "a1", drop("a1", "work", {"x", "w"}), true},
+      {"a tag taken off", "a3", drop("a3", "work", {"z"}), false},
+      {"moved to another area", "a2", drop("a2", "work", {"y"}), false},
+      {"a new area", "a4", drop("a4", "books"), false},
+      {"removed", "a4", std::nullopt, false},
+  };
+  for (const Step& step : steps) {
+    const std::optional<Json> before = db().get(kStore, step.key);
+    if (step.value)
+      put(step.key, *step.value);
+    else
+      db().remove(kStore, step.key);
+    const ChangeBatch batch = {{step.key, before, step.value}};
+    EXPECT_EQ(countsAfter(counts.state(), batch).has_value(), step.fromBatch) << step.name;
+    blockOn(updateAreaCounts(counts, batch));
+    EXPECT_EQ(counts.state(), count()) << step.name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/areas_group.h"
@@ -127,6 +129,59 @@ TEST_F(SettingsCubitsTest, InitAreaTagsCollectsDropsThenFlowsTrashedIncluded) {
   EXPECT_EQ(areas.state().items(), (Texts{"area", "books", "old", "work"}));
   EXPECT_EQ(tags.state().items(), (Texts{"a", "b", "gone", "odd_tag", "x"}));
   EXPECT_EQ(box_->get(TagsCubit::kKey), R"(["a","b","gone","odd_tag","x"])");
+}
+
+TEST_F(SettingsCubitsTest, AreasAndTagsFollowBatchesAsARebuildWouldGiveThem) {
+  auto drops = openStore<DropDoc>("drops");
+  auto flows = openStore<FlowDoc>("flows");
+  AreasCubit areas(*box_);
+  TagsCubit tags(*box_);
+  const auto drop = [](const std::string& id, const std::string& area, TextSet tagSet) {
+    DropDoc doc;
+    doc.id = id;
+    doc.area = area;
+    doc.tags = std::move(tagSet);
+    return doc.toJson();
+  };
+  drops->database().put("drops", "d1", drop("d1", "work", {"x"}));
+  blockOn(initAreaTags(*drops, *flows, areas, tags));
+  int published = 0;
+  auto areaChanges = areas.listen([&](const TextSet&) { ++published; });
+  auto tagChanges = tags.listen([&](const TextSet&) { ++published; });
+
+  struct Step {
+    const char* name;
+    std::string key;
+    std::optional<Json> value;
+    std::optional<bool> publishes;  // none: whatever a rebuild gives
+  };
+  Json retitled = drop("d1", "work", {"x"});
+  retitled["title"] = "new title";
+  const std::vector<Step> steps = {
+      {"title edit", "d1", retitled, false},
+      {"new tag and area", "d2", drop("d2", "Home", {"y", "x"}), true},
+      {"known ones only", "d3", drop("d3", "home", {"y"}), false},
+      {"a tag taken off", "d2", drop("d2", "home", {"x"}), std::nullopt},
+      {"a drop removed", "d3", std::nullopt, std::nullopt},
+      {"last drop of an area removed", "d2", std::nullopt, true},
+  };
+  for (const Step& step : steps) {
+    const std::optional<Json> before = drops->database().get("drops", step.key);
+    if (step.value)
+      drops->database().put("drops", step.key, *step.value);
+    else
+      drops->database().remove("drops", step.key);
+    published = 0;
+    blockOn(updateAreaTags({{step.key, before, step.value}}, *drops, *flows, areas, tags));
+    if (step.publishes) {
+      EXPECT_EQ(published > 0, *step.publishes) << step.name;
+    }
+    const TextSet updatedAreas = areas.state();
+    const TextSet updatedTags = tags.state();
+    blockOn(initAreaTags(*drops, *flows, areas, tags));
+    EXPECT_EQ(updatedAreas, areas.state()) << step.name;
+    EXPECT_EQ(updatedTags, tags.state()) << step.name;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "notes/drop_helper_cubit.h"
+#include "notes/drop_list_row.h"
+#include "structured/drop_text.h"
 #include "ui/drop_list/drop_list_support.h"
 #include "ui/screens/drop/drop_helper_item.h"
 #include "ui/screens/drop/drop_item_trashed.h"
@@ -164,10 +166,10 @@ TEST_F(DropListBodyTest, LongPressOpensTheActionsAndAShortOneTheDrop) {
 
 TEST_F(DropListBodyTest, SortableRowOpensItsActionsOnClick) {
   const DropDoc drop = addDrop([](DropDoc& d) { d.title = "Sorted"; });
-  const auto doc = std::make_shared<const DropDoc>(drop);
-  showRoot([doc] {
+  const auto row = std::make_shared<const DropListRow>(DropListRow::fromDoc(drop));
+  showRoot([row] {
     return Gtk::make_managed<DropListItem>(
-        DropListItem::Params{.doc = doc, .isSortable = true, .flowId = "flow1"});
+        DropListItem::Params{.row = row, .isSortable = true, .flowId = "flow1"});
   });
   dynamic_cast<DropListItem&>(page()).clicked();
   pumpEvents();
@@ -211,7 +213,12 @@ TEST_F(DropListBodyTest, TrashAndReadingListTilesShowAtMostThreeLines) {
     const char* name;
     std::function<Gtk::Widget*(std::shared_ptr<const DropDoc>)> make;
   } kinds[] = {
-      {"trashed", [](auto drop) { return Gtk::make_managed<DropItemTrashed>(drop); }},
+      {"trashed",
+       [](auto drop) {
+         return Gtk::make_managed<DropItemTrashed>(
+             std::make_shared<const DropListRow>(DropListRow::fromDoc(*drop)),
+             dropPreviewText(*drop));
+       }},
       {"reading list",
        [](auto drop) {
          return Gtk::make_managed<DropHelperItem>(

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/translations.h"
-#include "structured/drop_text.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/screens/drop/drop_list_item.h"
 #include "ui/sheets/doc_trash_modal.h"
@@ -15,28 +14,30 @@
 
 namespace zorv {
 
-DropItemTrashed::DropItemTrashed(std::shared_ptr<const DropDoc> doc) : doc_(std::move(doc)) {
+DropItemTrashed::DropItemTrashed(std::shared_ptr<const DropListRow> drop,
+                                 const std::string& previewText)
+    : row_(std::move(drop)) {
   set_relief(Gtk::RELIEF_NONE);
   DropListItem::styleAsTile(*this);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
   row->pack_start(
-      *Gtk::make_managed<DocLeadingIcons>(DocType::drop, doc_->type, doc_->options.readonly, true),
+      *Gtk::make_managed<DocLeadingIcons>(DocType::drop, row_->type, row_->options.readonly, true),
       Gtk::PACK_SHRINK);
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  column->pack_start(*Gtk::make_managed<DocTitle>(doc_->title), Gtk::PACK_SHRINK);
+  column->pack_start(*Gtk::make_managed<DocTitle>(row_->title), Gtk::PACK_SHRINK);
   const DocPreview::Params preview{
-      .text = dropPreviewText(*doc_),
-      .blur = doc_->options.blur,
-      .tags = doc_->tags,
+      .text = previewText,
+      .blur = row_->options.blur,
+      .tags = row_->tags,
       .maxLines = 3,
   };
   column->pack_start(*Gtk::make_managed<DocPreview>(preview), Gtk::PACK_SHRINK);
   row->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
   add(*row);
-  get_accessible()->set_name(doc_->title.empty() ? tr("drop.untitled") : doc_->title);
+  get_accessible()->set_name(row_->title.empty() ? tr("drop.untitled") : row_->title);
   // A button hides its children from screen readers, so the preview becomes its description.
   get_accessible()->set_description(DocPreview::describe(preview));
-  signal_clicked().connect([this] { openBottomSheet(DocTrashModal::forDrop(doc_->id)); });
+  signal_clicked().connect([this] { openBottomSheet(DocTrashModal::forDrop(row_->id)); });
 }
 
 }  // namespace zorv

@@ -3,8 +3,9 @@
 #include <gtkmm/button.h>
 
 #include <memory>
+#include <string>
 
-#include "documents/drop_doc.h"
+#include "notes/drop_list_row.h"
 
 namespace zorv {
 
@@ -12,10 +13,11 @@ namespace zorv {
 // a click offers to restore or delete it.
 class DropItemTrashed : public Gtk::Button {
  public:
-  explicit DropItemTrashed(std::shared_ptr<const DropDoc> doc);
+  // `previewText`: the leading lines of the drop's text (DropListCubit::previewText).
+  DropItemTrashed(std::shared_ptr<const DropListRow> drop, const std::string& previewText);
 
  private:
-  std::shared_ptr<const DropDoc> doc_;
+  std::shared_ptr<const DropListRow> row_;
 };
 
 }  // namespace zorv

@@ -25,7 +25,7 @@ constexpr double kMinMargin = 200;
 // Passes of measuring newly built rows before the layout settles.
 constexpr int kLayoutPasses = 4;
 
-std::string rowKey(const DropDoc& drop) {
+std::string rowKey(const DropListRow& drop) {
   return drop.id + '\n' + drop.updatedAt;
 }
 
@@ -200,12 +200,14 @@ void DropListBody::place(Row& row, int y) {
 
 Gtk::Widget* DropListBody::buildRow(std::size_t index) {
   const auto& drop = state_.list[index];
+  std::string preview = services().get<DropListCubit>().previewText(*drop);
   Gtk::Widget* row = nullptr;
   if (state_.isTrash) {
-    row = Gtk::make_managed<DropItemTrashed>(drop);
+    row = Gtk::make_managed<DropItemTrashed>(drop, preview);
   } else {
     row = Gtk::make_managed<DropListItem>(DropListItem::Params{
-        .doc = drop,
+        .row = drop,
+        .preview = std::move(preview),
         .isSortable = false,
         .showOccurred = state_.isOccurred,
         .showArea = state_.isAllAreas,

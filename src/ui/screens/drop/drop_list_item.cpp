@@ -9,10 +9,11 @@
 
 #include "app/translations.h"
 #include "notes/flow_order.h"
+#include "runtime/errors.h"
+#include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "storage/store.h"
-#include "structured/drop_text.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/navigate/dialogs.h"
 #include "ui/navigate/navigate.h"
@@ -69,7 +70,7 @@ void DropListItem::styleAsTile(Gtk::Widget& tile) {
 }
 
 DropListItem::DropListItem(Params params) : params_(std::move(params)) {
-  const DropDoc& drop = *params_.doc;
+  const DropListRow& drop = *params_.row;
   set_relief(Gtk::RELIEF_NONE);
   styleAsTile(*this);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
@@ -80,7 +81,7 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
   column->pack_start(*Gtk::make_managed<DocTitle>(drop.title), Gtk::PACK_SHRINK);
   const bool showArea = params_.flowId.has_value() || params_.showArea;
   const DocPreview::Params preview{
-      .text = dropPreviewText(drop),
+      .text = params_.preview,
       .blur = drop.options.blur,
       .occurredOn = params_.showOccurred == true ? drop.occurredOn : std::nullopt,
       .label = drop.label,
@@ -99,7 +100,7 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
     if (params_.isSortable)
       openActions();
     else
-      Navigate().toDropEdit(params_.doc->id);
+      Navigate().toDropEdit(params_.row->id);
   });
   if (params_.isSortable)
     return;
@@ -125,13 +126,24 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
 }
 
 void DropListItem::openActions() {
-  const std::string id = params_.doc->id;
-  std::vector<Gtk::Widget*> top = {Gtk::make_managed<DropTextCounts>(*params_.doc)};
+  const std::string id = params_.row->id;
+  const auto& drops = services().get<Store<DropDoc>>();
+  const auto json = drops.database().get(drops.name(), id);
+  if (!json)
+    return;  // removed meanwhile; the list follows soon
+  DropDoc drop;
+  try {
+    drop = DropDoc::fromJson(*json);
+  } catch (const TypeError& error) {
+    logError(std::string("reading a drop for its actions failed: ") + error.what());
+    return;
+  }
+  std::vector<Gtk::Widget*> top = {Gtk::make_managed<DropTextCounts>(drop)};
   std::vector<Gtk::Widget*> bottom;
   if (params_.flowId)
     bottom.push_back(removeFromFlowEntry(id, *params_.flowId, params_.onChanged));
   openBottomSheet(DocActionModal::forDrop(
-      *params_.doc, [id] { Navigate().toDropEdit(id); }, std::move(top), std::move(bottom)));
+      drop, [id] { Navigate().toDropEdit(id); }, std::move(top), std::move(bottom)));
 }
 
 }  // namespace zorv

@@ -8,17 +8,19 @@
 #include <optional>
 #include <string>
 
-#include "documents/drop_doc.h"
+#include "notes/drop_list_row.h"
 
 namespace zorv {
 
 // A drop in a list: a rounded tile with its icons, title and preview. A click opens the drop;
-// a long press, a right click or the menu key opens its actions. On the sort screen a click
-// opens the actions instead.
+// a long press, a right click or the menu key opens its actions, for which the drop is read
+// from the store. On the sort screen a click opens the actions instead.
 class DropListItem : public Gtk::Button {
  public:
   struct Params {
-    std::shared_ptr<const DropDoc> doc{};
+    std::shared_ptr<const DropListRow> row{};
+    // The leading lines of the drop's text (DropListCubit::previewText).
+    std::string preview{};
     bool isSortable = false;
     // The date line is shown only when true.
     std::optional<bool> showOccurred{};

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "documents/delta_text.h"
+#include "documents/drop_doc.h"
+#include "documents/json.h"
+#include "documents/text_helpers.h"
+#include "notes/doc_filter_cubit.h"
+#include "notes/drop_list_cubit.h"
+#include "notes/drop_list_row.h"
+#include "notes/drop_query_cache.h"
+#include "notes/drop_search_text.h"
+#include "runtime/errors.h"
+#include "runtime/main_loop.h"
+#include "runtime/manual_scheduler.h"
+#include "runtime/scheduler.h"
+#include "storage/areas_cubit.h"
+#include "storage/database.h"
+#include "storage/line_codec.h"
+#include "storage/settings_box.h"
+#include "storage/store.h"
+#include "structured/drop_text.h"
+#include "support/temp_dir.h"
+
+namespace zorv {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+// A drop as the app writes it, with some members replaced (or removed, for a null "-").
+Json record(const std::string& id, const Json& changes = Json::object()) {
+  DropDoc drop;
+  drop.id = id;
+  drop.area = "work";
+  drop.title = "Title " + id;
+  drop.createdAt = "2025-01-01 00:00:00.000Z";
+  drop.updatedAt = "2025-01-02 00:00:00.000Z";
+  drop.body = {Json{{"insert", "First line of " + id + "\nsecond\nthird\nfourth\n"}}};
+  Json json = drop.toJson();
+  for (const auto& [key, value] : changes.items()) {
+    if (value == "-")
+      json.erase(key);
+    else
+      json[key] = value;
+  }
+  return json;
+}
+
+class DropListRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    areas_.setList({"work", "home"});
+    filter_ = std::make_unique<DocFilterCubit>(*box_, areas_);
+    filter_->setArea("work");
+  }
+  void put(const std::string& id, const Json& json) { drops_.database().put("drops", id, json); }
+  DropListRow rowOf(const std::string& id) {
+    std::optional<DropListRow> found;
+    drops_.database().forEach("drops", [&](const RecordView& record) {
+      if (record.key() == id)
+        found = DropListRow::fromRecord(record);
+    });
+    return found.value();
+  }
+  Ids listed(const DropListCubit& list) {
+    Ids ids;
+    for (const auto& row : list.state().list)
+      ids.push_back(row->id);
+    return ids;
+  }
+
+  ManualScheduler scheduler_;
+  ScopedScheduler scoped_{scheduler_};
+  testing::TempDir dir_;
+  std::unique_ptr<SettingsBox> box_ =
+      SettingsBox::open(dir_ / "zorvapp_app.db", std::make_shared<PlainLineCodec>());
+  AreasCubit areas_{*box_};
+  Store<DropDoc> drops_{"drops", Database::open(dir_ / "zorvapp_drops.db",
+                                                std::make_shared<PlainLineCodec>(), {"drops"})};
+  std::unique_ptr<DocFilterCubit> filter_;
+};
+
+TEST_F(DropListRowsTest, RowsHoldWhatTheDecodedDropHolds) {
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"as written", Json::object()},
+      {"every field set",
+       {{"tags", {"b", "a"}},
+        {"options", {{"readonly", true}, {"blur", true}, {"hideTitle", false}}},
+        {"type", "list"},
+        {"deletedAt", "2025-03-01 00:00:00.000Z"},
+        {"occurredOn", "2025-02-01"},
+        {"label", "red"},
+        {"title", "Two\r\nlines"}}},
+      {"tags to normalise", {{"tags", {"  Big  Plan ", "a", "a"}}}},
+      {"nulls", {{"area", nullptr}, {"title", nullptr}, {"options", nullptr}, {"type", nullptr}}},
+      {"missing members", {{"area", "-"}, {"tags", "-"}, {"options", "-"}, {"label", "-"}}},
+      {"tags not all texts", {{"tags", {"a", 5}}}},
+      {"an unknown type", {{"type", "table"}}},
+  };
+  for (const auto& [name, changes] : cases) {
+    const Json json = record("d1", changes);
+    put("d1", json);
+    DropListRow expected = DropListRow::fromDoc(DropDoc::fromJson(json));
+    const DropListRow row = rowOf("d1");
+    expected.revision = row.revision;
+    EXPECT_EQ(row, expected) << name;
+  }
+  EXPECT_EQ(rowOf("d1").area, "work");
+
+  put("d2", record("d2", {{"title", 5}}));
+  EXPECT_THROW(rowOf("d2"), TypeError);  // as decoding it does
+}
+
+TEST_F(DropListRowsTest, ListHoldsRowsThatFollowTheirRecordsAndPreviewsComeFromTheBody) {
+  put("d1", record("d1"));
+  put("d2", record("d2", {{"updatedAt", "2025-01-03 00:00:00.000Z"}}));
+  DropListCubit list(drops_, *filter_);
+  blockOn(list.reloadList());
+  ASSERT_EQ(listed(list), (Ids{"d2", "d1"}));
+  const auto unchanged = list.state().list[1];
+  const auto before = list.state().list[0];
+  EXPECT_EQ(*unchanged, rowOf("d1"));
+
+  put("d2", record("d2", {{"title", "Renamed"}, {"updatedAt", "2025-01-04 00:00:00.000Z"}}));
+  blockOn(list.reloadList());
+  const auto& after = list.state().list[0];
+  EXPECT_EQ(after->title, "Renamed");
+  EXPECT_GT(after->revision, before->revision);
+  EXPECT_EQ(list.state().list[1], unchanged);  // read once per revision
+
+  const DropDoc d1 = DropDoc::fromJson(record("d1"));
+  EXPECT_EQ(list.previewText(*unchanged), dropPreviewText(d1));
+  EXPECT_EQ(list.previewText(*unchanged), "First line of d1\nsecond\nthird");
+  blockOn(drops_.remove("d1"));
+  EXPECT_EQ(list.previewText(*unchanged), "");
+}
+
+TEST(DropSearchTextTest, ReadsWhatTheDecodedDropGives) {
+  const std::vector<Json> records = {
+      record("d1"),
+      record("d1", {{"title", "Ünïcode\r\nTITLE"},
+                    {"body",
+                     {{{"insert", "Заметка  A"}},
+                      {{"insert", {{"image", "x"}}}},
+                      {{"insert", "b\n"}, {"attributes", {{"bold", true}}}}}}}),
+      record("d1", {{"title", nullptr}, {"body", nullptr}}),
+      record("d1", {{"title", "-"}, {"body", "-"}}),
+      record("d1", {{"body", "not a list"}}),
+      record("d1", {{"type", "list"}, {"body", {{{"text", "item"}}}}}),
+  };
+  for (const Json& json : records) {
+    const DropDoc drop = DropDoc::fromJson(json);
+    EXPECT_EQ(dropSearchText(json.dump()),
+              (DropSearchText{.title = simplifyString(drop.title),
+                              .body = deltaToSimplifiedText(drop.body)}))
+        << json.dump();
+  }
+  EXPECT_THROW(dropSearchText(record("d1", {{"body", {1}}}).dump()), TypeError);
+  EXPECT_THROW(dropSearchText(record("d1", {{"title", 5}}).dump()), TypeError);
+}
+
+TEST_F(DropListRowsTest, TextsOfStaleRevisionsAreNotKept) {
+  put("d1", record("d1", {{"body", {{{"insert", "old words\n"}}}}}));
+  put("d2", record("d2", {{"body", {{{"insert", "old words\n"}}}}}));
+  DropQueryCache cache;
+  DocFilter filter;
+  filter.area = "work";
+  EXPECT_EQ(cache.find(drops_.database(), "drops", filter).size(), 2u);
+  std::vector<SearchTextWorker::Result> made;
+  for (const auto& source : cache.textsToMake(drops_.database(), "drops"))
+    made.push_back({source.key, source.revision, dropSearchText(*source.text)});
+  EXPECT_EQ(cache.missingTexts(), 2u);
+
+  put("d2", record("d2", {{"body", {{{"insert", "new words\n"}}}}}));
+  EXPECT_EQ(cache.find(drops_.database(), "drops", filter).size(), 2u);
+  EXPECT_EQ(cache.installTexts(std::move(made)), 1u);  // d2 changed since its text was made
+  filter.searchText = "old words";
+  EXPECT_EQ(cache.find(drops_.database(), "drops", filter).size(), 1u);
+  filter.searchText = "new words";
+  const auto found = cache.find(drops_.database(), "drops", filter);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->id, "d2");
+  EXPECT_EQ(cache.missingTexts(), 0u);
+}
+
+TEST_F(DropListRowsTest, SearchFindsTheSameBeforeAndAfterTheWorkerMadeTheTexts) {
+  std::vector<std::pair<std::string, Json>> records;
+  for (std::size_t i = 0; i < DropListCubit::kWorkerTexts + 10; ++i) {
+    const std::string id = "d" + std::to_string(1000 + i);
+    const std::string word = i % 7 == 0 ? "Зебра " : "plain ";
+    records.emplace_back(id, record(id, {{"body", {{{"insert", word + id + "\n"}}}}}));
+  }
+  drops_.database().putAll("drops", records);
+
+  DropListCubit early(drops_, *filter_);
+  filter_->setSearchText("зебра");  // before any texts exist: made by the search itself
+  const Ids expected = listed(early);
+  EXPECT_EQ(expected.size(), (DropListCubit::kWorkerTexts + 10 + 6) / 7);
+  EXPECT_FALSE(early.isMakingSearchTexts());
+
+  filter_->setSearchText("");
+  DropListCubit list(drops_, *filter_);
+  blockOn(list.reloadList());
+  ASSERT_TRUE(list.isMakingSearchTexts());
+  scheduler_.runUntil([&] { return !list.isMakingSearchTexts(); });
+  // A record written meanwhile keeps no text made before the write.
+  put("d1000", record("d1000", {{"body", {{{"insert", "plain now\n"}}}}}));
+  filter_->setSearchText("зебра");
+  Ids later = expected;
+  later.erase(std::find(later.begin(), later.end(), "d1000"));
+  EXPECT_EQ(listed(list), later);
+  filter_->setSearchText("plainnow");
+  EXPECT_EQ(listed(list), (Ids{"d1000"}));
+}
+
+}  // namespace
+}  // namespace zorv

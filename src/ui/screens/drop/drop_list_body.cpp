@@ -76,6 +76,13 @@ DropListBody::~DropListBody() {
 }
 
 void DropListBody::showState(const DropListState& state) {
+  // A query first publishes the rows it had with the loading flag: only the spinner changes.
+  if (state.list == state_.list && state.isTrash == state_.isTrash &&
+      state.isAllAreas == state_.isAllAreas && state.isOccurred == state_.isOccurred) {
+    state_.isLoading = state.isLoading;
+    showLoading();
+    return;
+  }
   // Rows show these flags, so none of the built ones fits another kind of list.
   if (state.isTrash != state_.isTrash || state.isAllAreas != state_.isAllAreas ||
       state.isOccurred != state_.isOccurred)
@@ -106,14 +113,18 @@ void DropListBody::showState(const DropListState& state) {
   for (const std::string& key : gone)
     dropRow(key);
 
+  showLoading();
+  layoutRows();
+}
+
+void DropListBody::showLoading() {
   empty_.set_text(tr(state_.isTrash ? "doc.trash.empty" : "doc.list.noRecords"));
-  empty_.set_visible(count == 0 && !state_.isLoading);
+  empty_.set_visible(state_.list.empty() && !state_.isLoading);
   spinner_.set_visible(state_.isLoading);
   if (state_.isLoading)
     spinner_.start();
   else
     spinner_.stop();
-  layoutRows();
 }
 
 void DropListBody::layoutRows() {

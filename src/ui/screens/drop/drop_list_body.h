@@ -34,6 +34,8 @@ class DropListBody : public Gtk::Overlay {
   };
 
   void showState(const DropListState& state);
+  // The empty note and the spinner for the current state.
+  void showLoading();
   // Builds the rows of the visible range, drops the others and places them.
   void layoutRows();
   Gtk::Widget* buildRow(std::size_t index);

@@ -3,6 +3,7 @@
 // one durable write and a forced compaction.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -66,35 +68,63 @@ Fixture& fixture() {
   return instance;
 }
 
-// `zorvctl db stats drops` as a user runs it: the whole process's wall time and its peak
-// resident memory (the kernel's high-water mark, which the heap figures below cannot show).
-void zorvctlOpen(benchmark::State& state) {
-  Fixture& f = fixture();
+// Runs `zorvctl db stats drops` on the fixture and gives its resource use, or none when it
+// failed. Spawning copies none of this process's page tables, which forking would add to the
+// time; but the kernel counts the peak memory of a spawned child from this process's, so the
+// peak is taken from a forked one.
+std::optional<rusage> runZorvctl(const Fixture& f, bool forked) {
   const std::string dataDir = f.dir.string();
   const std::string secretStore = "file:" + f.secrets.string();
-  double peakMegabytes = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
+  const char* const arguments[] = {
+      "zorvctl", "--data-dir", dataDir.c_str(), "--secret-store", secretStore.c_str(),
+      "db",      "stats",      "drops",         nullptr};
+  pid_t child = 0;
+  if (forked) {
+    child = ::fork();
     if (child == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
-      ::execl(ZORVCTL_PATH, "zorvctl", "--data-dir", dataDir.c_str(), "--secret-store",
-              secretStore.c_str(), "db", "stats", "drops", static_cast<char*>(nullptr));
+      ::execv(ZORVCTL_PATH, const_cast<char* const*>(arguments));
       ::_exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  } else {
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const int error = ::posix_spawn(&child, ZORVCTL_PATH, &quiet, nullptr,
+                                    const_cast<char* const*>(arguments), environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (error != 0)
+      return std::nullopt;
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return usage;
+}
+
+// Opening the store as a user does, as a whole `zorvctl` process: its wall time and its peak
+// resident memory (the kernel's high-water mark, which the heap figures below cannot show).
+void zorvctlOpen(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::optional<rusage> peak = runZorvctl(f, true);
+  if (!peak) {
+    state.SkipWithError("zorvctl failed");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!runZorvctl(f, false)) {
       state.SkipWithError("zorvctl failed");
       break;
     }
-    peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.counters["peak_RSS_MiB"] = peakMegabytes;
+  state.counters["peak_RSS_MiB"] = static_cast<double>(peak->ru_maxrss) / 1024.0;
 }
 BENCHMARK(zorvctlOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -227,7 +227,9 @@ void saveStall(benchmark::State& state) {
     body.insert(body.begin(), zorv::Json{{"insert", "edited "}});
     zorv::DropDoc edited = drop.copyWith({.body = std::move(body)});
     app.stalls().reset();
-    zorv::blockOn(store.put(edited.id, std::move(edited)));
+    // The id is copied first: C++ leaves the order of argument evaluation open.
+    const std::string id = edited.id;
+    zorv::blockOn(store.put(id, std::move(edited)));
     turnFor(kAfterSaveMicros);
     const double stall = app.stalls().longestMillis();
     stalls.push_back(stall);

@@ -10,8 +10,19 @@
 #include "cli/render_commands.h"
 #include "cli/storage_commands.h"
 #include "cli/text_commands.h"
+#include "cli/trash_commands.h"
 #include "runtime/errors.h"
 #include "runtime/worker_threads.h"
+
+namespace {
+
+zorv::cli::Command withMore(zorv::cli::Command command, std::vector<zorv::cli::Command> more) {
+  for (auto& child : more)
+    command.children.push_back(std::move(child));
+  return command;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace zorv::cli;
@@ -20,9 +31,10 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(), dropCommands(),
-                   flowCommands(), idCommands(), keyCommands(), renderCommands(), textCommands(),
-                   timeCommands()},
+      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(),
+                   withMore(dropCommands(), dropTrashCommands()),
+                   withMore(flowCommands(), flowTrashCommands()), idCommands(), keyCommands(),
+                   renderCommands(), textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

@@ -197,6 +197,36 @@ check "flow remove" 0 "" "" "" "${notes[@]}" flows remove "$flow" "$first"
 check "flow remove again" 1 "" "not found.*" "" "${notes[@]}" flows remove "$flow" "$first"
 check "flows of an area" 0 "\\{\"id\":\"$flow\".*" "" "" "${notes[@]}" flows list --area work
 
+# the trash and deletion for ever, for drops and flows alike
+trash=(--data-dir "$work/trash")
+for kind in drops flows; do
+  one=$("$ctl" "${trash[@]}" $kind new | field id)
+  other=$("$ctl" "${trash[@]}" $kind new | field id)
+  check "$kind trash" 0 "" "" "" "${trash[@]}" $kind trash "$one"
+  check "$kind in the trash" 0 "\\{\"id\":\"$one\".*\"deletedAt\":\"[0-9]{4}-[^\"]*Z\".*" "" "" \
+    "${trash[@]}" $kind list --trash
+  check "$kind restore" 0 "" "" "" "${trash[@]}" $kind restore "$one"
+  check "$kind restored" 0 "" "" "" "${trash[@]}" $kind list --trash
+  check "$kind restored record" 0 ".*\"deletedAt\":null.*" "" "" "${trash[@]}" db get $kind "$one"
+  check "$kind delete" 0 "" "" "" "${trash[@]}" $kind delete "$one"
+  check "$kind deleted record" 1 "" "not found" "" "${trash[@]}" db get $kind "$one"
+  check "$kind deletion logged" 0 "\\{\"id\":\"$one\",\"deletedAt\":\"[0-9]{4}-[^\"]*Z\".*" "" "" \
+    "${trash[@]}" db get deleted "$one"
+  check "$kind other kept" 0 "\\{\"id\":\"$other\".*" "" "" "${trash[@]}" db get $kind "$other"
+  for action in trash restore delete; do
+    check "$kind $action missing" 1 "" "not found: no ${kind%s} with id '$one'" "" \
+      "${trash[@]}" $kind $action "$one"
+  done
+  check "$kind trash usage" 2 "" "usage: zorvctl $kind trash ID" "" "${trash[@]}" $kind trash
+  # While another process (the app) holds the store, the command says so and changes nothing.
+  real_ctl=$ctl
+  ctl=flock
+  check "$kind trash in use" 1 "" ".*zorvapp_${kind}_encrypted.db: it is in use.*" "" \
+    "$work/trash/databases/zorvapp_${kind}_encrypted.db" "$real_ctl" "${trash[@]}" $kind trash "$other"
+  ctl=$real_ctl
+  check "$kind unchanged while in use" 0 ".*\"deletedAt\":null.*" "" "" "${trash[@]}" db get $kind "$other"
+done
+
 # transfer cipher and secret keys; passphrases only from files and the environment
 printf 'pass phrase 1\n' >"$work/passphrase"
 printf 'Tr4nsfer!pass' >"$work/password"

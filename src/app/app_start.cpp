@@ -36,6 +36,7 @@
 #include "sync/auth_current_cubit.h"
 #include "sync/auth_doc.h"
 #include "sync/auth_list_cubit.h"
+#include "sync/init_sync.h"
 #include "sync/sync_cubit.h"
 #include "sync/sync_doc.h"
 #include "sync/sync_stack.h"
@@ -242,6 +243,7 @@ Task<void> startApp(AppEnvironment environment) {
   co_await configureAppCommon(std::move(environment));
   co_await initDb();
   initStates();
+  initSync();
 }
 
 }  // namespace zorv

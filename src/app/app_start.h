@@ -22,7 +22,7 @@ Task<void> configureAppCommon(AppEnvironment environment);
 Task<void> initDb();
 // Registers the list, filter, edit and account state holders.
 void initStates();
-// configureAppCommon, initDb and initStates, in this order.
+// configureAppCommon, initDb, initStates and initSync, in this order.
 Task<void> startApp(AppEnvironment environment);
 
 }  // namespace zorv

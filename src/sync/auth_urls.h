@@ -19,8 +19,7 @@ std::string googleAuthUrl(const ServiceAddresses& addresses);
 // instead of the Russian one; a loopback or overridden address is used as it is.
 std::string yandexAuthUrl(const ServiceAddresses& addresses, bool com);
 
-Task<bool> launchGoogleAuth(const ServiceAddresses& addresses, const UrlOpener& opener);
-Task<bool> launchYandexAuth(const ServiceAddresses& addresses, const UrlOpener& opener,
-                            bool com = false);
+Task<bool> launchGoogleAuth(ServiceAddresses addresses, UrlOpener opener);
+Task<bool> launchYandexAuth(ServiceAddresses addresses, UrlOpener opener, bool com = false);
 
 }  // namespace zorv

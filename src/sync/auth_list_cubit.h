@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "runtime/cubit.h"
 #include "runtime/task.h"
 #include "storage/store.h"
+#include "sync/account_info.h"
 #include "sync/auth_doc.h"
+#include "sync/auth_token_answer.h"
 
 namespace zorv {
 
@@ -20,15 +23,28 @@ struct AuthListState {
 // All linked accounts, in the store's order. Loads the list when created.
 class AuthListCubit : public Cubit<AuthListState> {
  public:
-  explicit AuthListCubit(Store<AuthDoc>& store);
+  // Without `info`, the provider services are reached at the addresses of the environment,
+  // read when the first account is linked.
+  explicit AuthListCubit(Store<AuthDoc>& store, std::shared_ptr<AccountInfo> info = nullptr);
 
   Task<void> loadList();
+  // Links the account of a token: asks the provider for its login and picture and writes a new
+  // record under login + "@" + disk, replacing any record of that id whole (its key too).
+  // `type` is a disk name ("yandex", "google"). Errors of the Yandex login service reach the
+  // caller.
+  Task<AuthTokenAnswer> addToken(std::optional<std::string> token, std::string type,
+                                 std::optional<std::string> refresh);
   Task<std::optional<AuthDoc>> getToken(std::string id);
   // Writes the account under its id and reloads the list; gives the written record.
   Task<AuthDoc> updateToken(AuthDoc doc);
+  // Removes the account and reloads the list.
+  Task<AuthTokenAnswer> deleteToken(std::string id);
 
  private:
+  AccountInfo& info();
+
   Store<AuthDoc>& store_;
+  std::shared_ptr<AccountInfo> info_;
 };
 
 }  // namespace zorv

@@ -9,6 +9,7 @@
 #include "cli/notes_commands.h"
 #include "cli/render_commands.h"
 #include "cli/storage_commands.h"
+#include "cli/sync_commands.h"
 #include "cli/text_commands.h"
 #include "cli/trash_commands.h"
 #include "runtime/errors.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
       .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(),
                    withMore(dropCommands(), dropTrashCommands()),
                    withMore(flowCommands(), flowTrashCommands()), idCommands(), keyCommands(),
-                   renderCommands(), textCommands(), timeCommands()},
+                   renderCommands(), syncCommands(), textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

@@ -227,6 +227,27 @@ for kind in drops flows; do
   check "$kind unchanged while in use" 0 ".*\"deletedAt\":null.*" "" "" "${trash[@]}" db get $kind "$other"
 done
 
+# sync needs a current account with a key; without one it says what to do and touches nothing
+sync=(--data-dir "$work/sync")
+check "sync without account" 1 "" "no current account: link one with 'zorvctl account link.*" "" \
+  "${sync[@]}" sync run
+keyless='{"id":"ann@yandex","token":"t","diskType":"yandex","login":"ann","key":null}'
+check "keyless account saved" 0 "" "" "$keyless" "${sync[@]}" box put keys auth_current
+check "sync without key" 1 "" "the current account ann@yandex has no key: .*account key new ann@yandex.*" "" \
+  "${sync[@]}" sync run
+check "keyless account kept" 0 '.*"id":"ann@yandex".*' "" "" "${sync[@]}" box get keys auth_current
+check "unreadable account saved" 0 "" "" '{"id":' "${sync[@]}" box put keys auth_current
+check "sync with unreadable account" 1 "" "the saved current account does not read.*" "" \
+  "${sync[@]}" sync fill
+for bad in "--max-seconds 0" "--max-seconds x" "--max-seconds" "--fast"; do
+  # shellcheck disable=SC2086
+  check "sync run $bad" 2 "" "(--max-seconds takes|usage: zorvctl sync run).*" "" "${sync[@]}" sync run $bad
+done
+check "sync record" 0 "" "" '{"id":"d1:ann@yandex","diskId":"ann@yandex"}' "${sync[@]}" db put syncs
+check "sync clear-cache without account" 0 "" "" "" "${sync[@]}" sync clear-cache
+check "sync records cleared" 0 "" "" "" "${sync[@]}" db list syncs
+check "unreadable account left alone" 0 '\{"id":' "" "" "${sync[@]}" box get keys auth_current
+
 # transfer cipher and secret keys; passphrases only from files and the environment
 printf 'pass phrase 1\n' >"$work/passphrase"
 printf 'Tr4nsfer!pass' >"$work/password"

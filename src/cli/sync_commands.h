@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/command.h"
+
+namespace zorv::cli {
+
+// zorvctl sync ...
+Command syncCommands();
+
+}  // namespace zorv::cli

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/account_commands.h"
 #include "cli/command.h"
 #include "cli/crypto_commands.h"
 #include "cli/doc_commands.h"
@@ -20,9 +21,9 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(), dropCommands(),
-                   flowCommands(), idCommands(), keyCommands(), renderCommands(), textCommands(),
-                   timeCommands()},
+      .children = {accountCommands(), boxCommands(), cryptCommands(), dbCommands(), docCommands(),
+                   dropCommands(), flowCommands(), idCommands(), keyCommands(), renderCommands(),
+                   textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

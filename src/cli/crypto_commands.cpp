@@ -1,13 +1,11 @@
 #include "cli/crypto_commands.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
 
+#include "cli/secret_input.h"
 #include "crypto/encrypt_key.h"
 #include "crypto/key_transfer.h"
 #include "crypto/password_rules.h"
@@ -68,29 +66,16 @@ CryptOptions parseOptions(Args args, bool allowKey, bool allowPassword, const st
   return options;
 }
 
-// The whole file without one trailing line feed. The passphrase itself is never quoted.
-std::string readSecretFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    throw CliError(kExitFailed, "cannot read the file '" + path + "'");
-  std::string secret(std::istreambuf_iterator<char>(file), {});
-  if (secret.ends_with('\n'))
-    secret.pop_back();
-  if (secret.empty())
-    throw CliError(kExitUsage, "the file '" + path + "' holds no passphrase");
-  return secret;
-}
-
 std::string passphraseOf(const CryptOptions& options) {
   if (options.keyFile.has_value() == options.keyEnv.has_value())
     throw CliError(kExitUsage,
                    std::string("give one of --key-file and --key-env; usage: ") + kCryptUsage);
   if (options.keyFile)
     return readSecretFile(*options.keyFile);
-  const char* value = std::getenv(options.keyEnv->c_str());
-  if (value == nullptr || *value == '\0')
+  std::optional<std::string> value = secretFromEnv(*options.keyEnv);
+  if (!value)
     throw CliError(kExitUsage, "the environment variable " + *options.keyEnv + " is not set");
-  return value;
+  return std::move(*value);
 }
 
 std::string passwordOf(const CryptOptions& options, const std::string& usage) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/account_commands.h"
 #include "cli/command.h"
 #include "cli/crypto_commands.h"
 #include "cli/doc_commands.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(),
+      .children = {accountCommands(), boxCommands(), cryptCommands(), dbCommands(), docCommands(),
                    withMore(dropCommands(), dropTrashCommands()),
                    withMore(flowCommands(), flowTrashCommands()), idCommands(), keyCommands(),
                    renderCommands(), syncCommands(), textCommands(), timeCommands()},

@@ -212,9 +212,10 @@ Task<SyncOutcome> SyncEngine::deleteEverywhere(const SyncQueueEntry& entry,
 }
 
 Task<SyncOutcome> SyncEngine::upload(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                                     const Json& local, const std::string& updatedAt) {
+                                     Json local, std::string updatedAt) {
   const ZorvDir dir = *zorvDirFromType(docTypeName(entry.type));
-  Task<std::optional<ZorvDiskDoc>> encrypting = encryptDoc(local, *account.crypt, entry.type);
+  Task<std::optional<ZorvDiskDoc>> encrypting =
+      encryptDoc(std::move(local), *account.crypt, entry.type);
   std::optional<ZorvDiskDoc> envelope = co_await encrypting;
   if (!envelope) {
     logWarning("❌ Encryption failed for " + shown(entry.id));
@@ -254,11 +255,9 @@ Task<SyncOutcome> SyncEngine::download(const SyncQueueEntry& entry, const AuthCu
   Json record;
   try {
     record = parseJsonText(*text);
-  } catch (const Json::exception& e) {
-    // The parser's message quotes the text it read, so only the position is logged.
-    const auto* parseError = dynamic_cast<const Json::parse_error*>(&e);
-    logWarning("❌ JSON parse error for " + shown(entry.id) + ": at byte " +
-               std::to_string(parseError ? parseError->byte : 0));
+  } catch (const FormatError&) {
+    // The parser's message may quote the text it read: the content stays out of the log.
+    logWarning("❌ JSON parse error for " + shown(entry.id) + ": not valid JSON");
     co_return SyncOutcome::failed;
   }
   if (!record.is_object()) {
@@ -293,8 +292,7 @@ Task<SyncOutcome> SyncEngine::download(const SyncQueueEntry& entry, const AuthCu
 }
 
 Task<SyncOutcome> SyncEngine::recordEqual(const SyncQueueEntry& entry,
-                                          const AuthCurrentState& account,
-                                          const std::string& updatedAt) {
+                                          const AuthCurrentState& account, std::string updatedAt) {
   const ZorvDir dir = *zorvDirFromType(docTypeName(entry.type));
   Task<std::optional<ZorvdiskInfoItem>> asking = account.disk->info(dir, entry.id);
   const std::optional<ZorvdiskInfoItem> item = co_await asking;

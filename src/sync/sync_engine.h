@@ -140,10 +140,10 @@ class SyncEngine : public Cubit<SyncEngineState> {
                                      DocStore& store);
   Task<SyncOutcome> download(const SyncQueueEntry& entry, const AuthCurrentState& account,
                              DocStore& store, const ZorvDiskDoc& remote);
-  Task<SyncOutcome> upload(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                           const Json& local, const std::string& updatedAt);
+  Task<SyncOutcome> upload(const SyncQueueEntry& entry, const AuthCurrentState& account, Json local,
+                           std::string updatedAt);
   Task<SyncOutcome> recordEqual(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                                const std::string& updatedAt);
+                                std::string updatedAt);
   Task<SyncRunCounts> pass(std::set<std::string>& failed,
                            std::optional<std::chrono::steady_clock::time_point> deadline);
   Task<void> queueChangedLocal(DocStore& store, const std::string& accountId);

@@ -38,6 +38,12 @@ struct AtExit {
 template <typename F>
 AtExit(F) -> AtExit<F>;
 
+// Whether the disk's folders were set up; a set-up that failed leaves them unusable.
+bool diskUsable(const AuthCurrentState& account) {
+  return account.disk && account.disk->isAvailable(ZorvDir::drops) &&
+         account.disk->isAvailable(ZorvDir::flows) && account.disk->isAvailable(ZorvDir::deleted);
+}
+
 }  // namespace
 
 void SyncRunCounts::add(SyncOutcome outcome) {
@@ -347,6 +353,11 @@ Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {
 
 Task<void> SyncEngine::syncDeletedList() {
   const AuthCurrentState account = parts_.auth.state();
+  if (account.auth && !diskUsable(account)) {
+    // The disk could not be set up (offline at the start): try again at this slow pace.
+    parts_.auth.reconnect();
+    co_return;
+  }
   if (!account.disk || !account.auth)
     co_return;
   std::vector<std::string> ids;
@@ -634,8 +645,13 @@ Task<SyncRunResult> SyncEngine::runOnce(SyncRunOptions options) {
     deadline = std::chrono::steady_clock::now() + *options.timeLimit;
   Task<void> settling = parts_.auth.ready();
   co_await settling;
+  if (parts_.auth.state().auth && !diskUsable(parts_.auth.state())) {
+    parts_.auth.reconnect();
+    Task<void> reconnecting = parts_.auth.ready();
+    co_await reconnecting;
+  }
   SyncRunResult result;
-  result.ready = parts_.auth.state().canSync();
+  result.ready = parts_.auth.state().canSync() && diskUsable(parts_.auth.state());
   if (result.ready) {
     Task<void> deletions = syncDeletedList();
     co_await deletions;

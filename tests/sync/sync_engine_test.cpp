@@ -413,6 +413,26 @@ TEST_F(SyncEngineTest, OrdinaryRemoteDeletionsPassStraightThrough) {
   }
 }
 
+TEST_F(SyncEngineTest, ADiskSetUpThatFailedOfflineIsTriedAgain) {
+  fake_.server().setInterceptor([](const FakeRequest&) -> std::optional<FakeResponse> {
+    return FakeResponse::json(503, R"({"error":"ServiceUnavailable"})");
+  });
+  blockOn(auth_->setAndWait(account()));
+  ASSERT_FALSE(auth_->state().disk->isAvailable(ZorvDir::drops));
+  putLocal(dropRecord("a", kEarly, "a"));
+  fake_.server().clearRequests();
+  EXPECT_EQ(step("a"), SyncOutcome::failed);
+  EXPECT_TRUE(fake_.server().requests().empty());  // nothing is sent to unusable folders
+  EXPECT_FALSE(blockOn(engine_.runOnce()).ready);  // one more set-up, still refused
+
+  // The slow scan of the timer sets the disk up again once the service answers.
+  fake_.server().setInterceptor({});
+  blockOn(engine_.syncDeletedList());
+  blockOn(auth_->ready());
+  EXPECT_TRUE(auth_->state().disk->isAvailable(ZorvDir::drops));
+  EXPECT_EQ(blockOn(engine_.runOnce()).counts.uploaded, 1);
+}
+
 TEST_F(SyncEngineTest, ALaterAccountOvertakesAnUnfinishedSetUpAndAKeylessOneClears) {
   AuthDoc other =
       AuthDoc::init(std::nullopt, DiskType::yandex, "olga", std::nullopt, "yandex-token")

@@ -44,6 +44,20 @@ bool diskUsable(const AuthCurrentState& account) {
          account.disk->isAvailable(ZorvDir::flows) && account.disk->isAvailable(ZorvDir::deleted);
 }
 
+// One page of a folder; none when the disk gives none or the request fails (logged).
+Task<std::optional<ZorvdiskInfo>> listPage(std::shared_ptr<ZorvdiskAbstract> disk, ZorvDir dir,
+                                           int limit, int offset) {
+  try {
+    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, limit, offset);
+    co_return co_await listing;
+  } catch (const HttpError& e) {
+    logWarning(std::string("sync: listing failed: ") + e.what());
+  } catch (const DiskAnswerError& e) {
+    logWarning(std::string("sync: listing failed: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
 }  // namespace
 
 void SyncRunCounts::add(SyncOutcome outcome) {
@@ -315,25 +329,25 @@ Task<SyncOutcome> SyncEngine::recordEqual(const SyncQueueEntry& entry,
 }
 
 Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {
+  Task<bool> scanning = scanDocList(dir, offset);
+  co_await scanning;
+}
+
+Task<bool> SyncEngine::scanDocList(ZorvDir dir, int offset) {
   const std::optional<DocType> type = docTypeFromName(zorvDirType(dir));
   if (!type || *type == DocType::audio)
-    co_return;
+    co_return false;
   const AuthCurrentState account = parts_.auth.state();
   if (!account.disk || !account.auth)
-    co_return;
+    co_return false;
   const std::string& accountId = account.auth->id;
+  bool listed = false;
   while (true) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing = account.disk->list(dir, kPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    }
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(account.disk, dir, kPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page)
-      co_return;
+      co_return listed;
+    listed = true;
     bool anyUnchanged = false;
     for (const ZorvdiskInfoItem& item : page->items) {
       Task<std::optional<SyncDoc>> reading = parts_.syncs.get(SyncDoc::joinId(accountId, item.id));
@@ -346,7 +360,7 @@ Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {
     // Older pages are taken to be in step once a page holds one unchanged file.
     const int nextOffset = page->offset + page->limit;
     if (anyUnchanged || page->limit <= 0 || nextOffset >= page->total || nextOffset <= offset)
-      co_return;
+      co_return listed;
     offset = nextOffset;
   }
 }
@@ -360,23 +374,18 @@ Task<void> SyncEngine::syncDeletedList() {
   }
   if (!account.disk || !account.auth)
     co_return;
-  std::vector<std::string> ids;
+  std::vector<std::string> ids;  // newest first
+  std::set<std::string, std::less<>> seen;
   std::vector<SyncQueueEntry> typed;
   int offset = 0;
   bool known = false;
   while (!known) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing =
-          account.disk->list(ZorvDir::deleted, kPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing deletions failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing deletions failed: ") + e.what());
-    }
+    Task<std::optional<ZorvdiskInfo>> listing =
+        listPage(account.disk, ZorvDir::deleted, kPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page || page->items.empty())
       break;
+    bool anyNew = false;
     for (const ZorvdiskInfoItem& item : page->items) {
       Task<std::optional<DeletedDoc>> logged = parts_.deleted.get(item.id);
       const std::optional<DeletedDoc> inLog = co_await logged;
@@ -384,21 +393,24 @@ Task<void> SyncEngine::syncDeletedList() {
         known = true;  // the rest is known
         break;
       }
-      if (parts_.held.has(item.id) || std::find(ids.begin(), ids.end(), item.id) != ids.end())
+      if (parts_.held.has(item.id) || !seen.insert(item.id).second)
         continue;
+      anyNew = true;
       ids.push_back(item.id);
       Task<std::optional<ZorvDiskDoc>> reading = account.disk->read(ZorvDir::deleted, item.id);
       const std::optional<ZorvDiskDoc> record = co_await reading;
       std::optional<DocType> type = record ? docTypeFromName(record->type) : std::nullopt;
+      // A record that does not read still deletes the document the device has under its id.
       if (!type && DocStore(parts_.drops).isLive(item.id))
         type = DocType::drop;
       else if (!type && DocStore(parts_.flows).isLive(item.id))
         type = DocType::flow;
-      if (type)
+      if (type && *type != DocType::audio)
         typed.push_back({item.id, *type});
     }
     offset += kPageSize;
-    if (static_cast<int>(page->items.size()) != kPageSize)
+    // A disk that keeps answering the same items is not read on.
+    if (static_cast<int>(page->items.size()) != kPageSize || !anyNew)
       break;
   }
   if (ids.empty())
@@ -410,13 +422,14 @@ Task<void> SyncEngine::syncDeletedList() {
     parts_.held.hold(typed);
     co_return;
   }
+  std::map<std::string, DocType, std::less<>> types;
+  for (const SyncQueueEntry& entry : typed)
+    types.emplace(entry.id, entry.type);
   for (const std::string& id : ids) {
     Task<DeletedDoc> logging = parts_.deleted.put(id);
     co_await logging;
-    const auto it = std::find_if(typed.begin(), typed.end(),
-                                 [&id](const SyncQueueEntry& entry) { return entry.id == id; });
-    if (it != typed.end())
-      parts_.stack.top(it->id, it->type);
+    if (const auto it = types.find(id); it != types.end())
+      parts_.stack.top(id, it->second);
   }
 }
 
@@ -453,25 +466,34 @@ Task<void> SyncEngine::queueChangedLocal(DocStore& store, const std::string& acc
   }
 }
 
-Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account) {
+Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account, bool foldersListed) {
   // The queue is not saved, so a deletion made offline or by another process is found here.
   Task<std::vector<std::string>> listing = parts_.deleted.store().allIds();
   const std::vector<std::string> ids = co_await listing;
   const std::string& accountId = account.auth->id;
   for (const std::string& id : ids) {
-    Task<std::optional<SyncDoc>> reading = parts_.syncs.get(SyncDoc::joinId(accountId, id));
+    const std::string syncId = SyncDoc::joinId(accountId, id);
+    Task<std::optional<SyncDoc>> reading = parts_.syncs.get(syncId);
     const std::optional<SyncDoc> known = co_await reading;
     if ((known && known->deletedAt) || parts_.stack.has(id))
       continue;
     // The log does not keep the type: the folder that still holds the file tells it.
+    bool found = false;
     for (const DocType type : kSyncedTypes) {
       const ZorvDir dir = *zorvDirFromType(docTypeName(type));
       Task<std::optional<ZorvdiskInfoItem>> asking = account.disk->info(dir, id);
       const std::optional<ZorvdiskInfoItem> item = co_await asking;
       if (item) {
         parts_.stack.push(id, type);
+        found = true;
         break;
       }
+    }
+    if (!found && foldersListed) {
+      // The disk answers and has no such file: nothing is left to delete on this account.
+      Task<SyncDoc> recording =
+          parts_.syncs.put(syncId, SyncDoc::newWith(accountId, syncId, "", "", now()));
+      co_await recording;
     }
   }
 }
@@ -518,17 +540,17 @@ Task<SyncRunCounts> SyncEngine::pass(
     co_return SyncRunCounts{};
   setSyncing(true);
   AtExit clearing{[this] { setSyncing(false); }};
-  Task<void> drops = syncDocList(ZorvDir::drops);
-  co_await drops;
-  Task<void> flows = syncDocList(ZorvDir::flows);
-  co_await flows;
+  Task<bool> dropScan = scanDocList(ZorvDir::drops);
+  const bool dropsListed = co_await dropScan;
+  Task<bool> flowScan = scanDocList(ZorvDir::flows);
+  const bool flowsListed = co_await flowScan;
   DocStore dropStore(parts_.drops);
   Task<void> localDrops = queueChangedLocal(dropStore, account.auth->id);
   co_await localDrops;
   DocStore flowStore(parts_.flows);
   Task<void> localFlows = queueChangedLocal(flowStore, account.auth->id);
   co_await localFlows;
-  Task<void> deletions = queueUnsyncedDeletions(account);
+  Task<void> deletions = queueUnsyncedDeletions(account, dropsListed && flowsListed);
   co_await deletions;
   Task<SyncRunCounts> draining = drain(failed, deadline, "listener");
   co_return co_await draining;
@@ -557,25 +579,19 @@ Task<std::vector<std::string>> SyncEngine::remoteDocIds(ZorvDir dir) {
   std::vector<std::string> ids;
   if (!disk)
     co_return ids;
-  std::set<std::string> seen;
-  int offset = 0;
-  while (true) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    }
+  std::set<std::string, std::less<>> seen;
+  for (int offset = 0;; offset += kFullPageSize) {
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page || page->items.empty())
       break;
+    const std::size_t before = ids.size();
     for (const ZorvdiskInfoItem& item : page->items) {
       if (seen.insert(item.id).second)
         ids.push_back(item.id);
     }
-    offset = page->offset + kFullPageSize;
+    if (ids.size() == before)
+      break;  // a disk that keeps answering the same page is not read on
   }
   co_return ids;
 }
@@ -609,7 +625,7 @@ Task<void> SyncEngine::clearGoogleDriveStorage() {
     co_return;
   }
   for (const ZorvDir dir : kDriveClearOrder) {
-    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize);
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, 0);
     const std::optional<ZorvdiskInfo> page = co_await listing;
     const std::vector<ZorvdiskInfoItem> items =
         page ? page->items : std::vector<ZorvdiskInfoItem>{};
@@ -630,7 +646,7 @@ Task<DriveFileCounts> SyncEngine::countGoogleDriveFiles() {
   if (!disk || disk->diskType() != DiskType::google)
     co_return result;
   for (const ZorvDir dir : kDriveClearOrder) {
-    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize);
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, 0);
     const std::optional<ZorvdiskInfo> page = co_await listing;
     const int count = page ? static_cast<int>(page->items.size()) : 0;
     result.counts[std::string(zorvDirName(dir))] = count;

@@ -148,7 +148,9 @@ class SyncEngine : public Cubit<SyncEngineState> {
   Task<SyncRunCounts> pass(std::set<std::string>& failed,
                            std::optional<std::chrono::steady_clock::time_point> deadline);
   Task<void> queueChangedLocal(DocStore& store, const std::string& accountId);
-  Task<void> queueUnsyncedDeletions(const AuthCurrentState& account);
+  // Whether a page of the folder was listed: the disk answers.
+  Task<bool> scanDocList(ZorvDir dir, int offset = 0);
+  Task<void> queueUnsyncedDeletions(const AuthCurrentState& account, bool foldersListed);
   Task<std::vector<std::string>> remoteDocIds(ZorvDir dir);
   Task<SyncRunCounts> drain(std::set<std::string>& failed,
                             std::optional<std::chrono::steady_clock::time_point> deadline,

@@ -224,14 +224,19 @@ TEST_F(SyncEngineTest, AccountPassCarriesOutDeletionsTheQueueNeverSaw) {
   // Another process deletes it for good while this one is not running.
   drops_.database().remove("drops", "doomed");
   blockOn(deleted_.put("doomed"));
+  blockOn(deleted_.put("never-uploaded"));
   const SyncRunCounts counts = blockOn(engine_.accountPass());
 
   EXPECT_EQ(counts.deleted, 1);
   EXPECT_FALSE(fake_.exists("-drops/doomed"));
   EXPECT_TRUE(fake_.exists("-drops/kept"));
-  EXPECT_TRUE(syncDoc("doomed")->deletedAt);
+  for (const char* id : {"doomed", "never-uploaded"}) {  // the second had nothing to delete
+    const auto record = syncDoc(id);
+    ASSERT_TRUE(record) << id;
+    EXPECT_TRUE(record->deletedAt) << id;
+  }
   EXPECT_EQ(stack_.size(), 0u);
-  // Synced once, it is not looked for again.
+  // Settled once, neither is looked for again.
   fake_.server().clearRequests();
   blockOn(engine_.accountPass());
   EXPECT_EQ(requestsWhere([](const FakeRequest& r) { return !isListing(r); }), 0);

@@ -72,6 +72,12 @@ void AuthCurrentCubit::clear() {
   emit(AuthCurrentState{});
 }
 
+void AuthCurrentCubit::reconnect() {
+  if (running_ > 0 || !state().auth)
+    return;
+  spawn(build(*state().auth, generation_));
+}
+
 Task<void> AuthCurrentCubit::ready() {
   const std::weak_ptr<AuthCurrentCubit*> alive = self_;
   // Set-ups are rare and short; a light poll keeps this free of waiter bookkeeping.

@@ -50,6 +50,9 @@ class AuthCurrentCubit : public Cubit<AuthCurrentState> {
   Task<void> setAndWait(AuthDoc auth);
   // No current account; the box keeps the text null.
   void clear();
+  // Sets up the current account's disk client again, e.g. after a set-up that failed offline,
+  // so sync resumes once the network is back. Nothing happens while a set-up runs.
+  void reconnect();
   // Finished once no set-up is running, e.g. the one the constructor started.
   Task<void> ready();
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/errors.h"
+
 namespace zorv {
 
 DocType DocStore::type() const {
@@ -15,6 +17,10 @@ Task<std::optional<Json>> DocStore::getJson(std::string id) const {
 
 Task<void> DocStore::putJson(std::string id, Json record) {
   if (auto* drops = std::get_if<Store<DropDoc>*>(&store_)) {
+    // A drop reads any body it does not know as empty, so a flow's map would pass for one.
+    const auto body = record.is_object() ? record.find("body") : record.end();
+    if (record.is_object() && body != record.end() && !body->is_null() && !body->is_array())
+      throw TypeError("a drop's \"body\" must be a list");
     Task<Json> written = (*drops)->putJson(std::move(id), std::move(record));
     co_await written;
   } else {

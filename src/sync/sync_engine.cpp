@@ -38,6 +38,26 @@ struct AtExit {
 template <typename F>
 AtExit(F) -> AtExit<F>;
 
+// Whether the disk's folders were set up; a set-up that failed leaves them unusable.
+bool diskUsable(const AuthCurrentState& account) {
+  return account.disk && account.disk->isAvailable(ZorvDir::drops) &&
+         account.disk->isAvailable(ZorvDir::flows) && account.disk->isAvailable(ZorvDir::deleted);
+}
+
+// One page of a folder; none when the disk gives none or the request fails (logged).
+Task<std::optional<ZorvdiskInfo>> listPage(std::shared_ptr<ZorvdiskAbstract> disk, ZorvDir dir,
+                                           int limit, int offset) {
+  try {
+    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, limit, offset);
+    co_return co_await listing;
+  } catch (const HttpError& e) {
+    logWarning(std::string("sync: listing failed: ") + e.what());
+  } catch (const DiskAnswerError& e) {
+    logWarning(std::string("sync: listing failed: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
 }  // namespace
 
 void SyncRunCounts::add(SyncOutcome outcome) {
@@ -212,9 +232,10 @@ Task<SyncOutcome> SyncEngine::deleteEverywhere(const SyncQueueEntry& entry,
 }
 
 Task<SyncOutcome> SyncEngine::upload(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                                     const Json& local, const std::string& updatedAt) {
+                                     Json local, std::string updatedAt) {
   const ZorvDir dir = *zorvDirFromType(docTypeName(entry.type));
-  Task<std::optional<ZorvDiskDoc>> encrypting = encryptDoc(local, *account.crypt, entry.type);
+  Task<std::optional<ZorvDiskDoc>> encrypting =
+      encryptDoc(std::move(local), *account.crypt, entry.type);
   std::optional<ZorvDiskDoc> envelope = co_await encrypting;
   if (!envelope) {
     logWarning("❌ Encryption failed for " + shown(entry.id));
@@ -254,11 +275,9 @@ Task<SyncOutcome> SyncEngine::download(const SyncQueueEntry& entry, const AuthCu
   Json record;
   try {
     record = parseJsonText(*text);
-  } catch (const Json::exception& e) {
-    // The parser's message quotes the text it read, so only the position is logged.
-    const auto* parseError = dynamic_cast<const Json::parse_error*>(&e);
-    logWarning("❌ JSON parse error for " + shown(entry.id) + ": at byte " +
-               std::to_string(parseError ? parseError->byte : 0));
+  } catch (const FormatError&) {
+    // The parser's message may quote the text it read: the content stays out of the log.
+    logWarning("❌ JSON parse error for " + shown(entry.id) + ": not valid JSON");
     co_return SyncOutcome::failed;
   }
   if (!record.is_object()) {
@@ -293,8 +312,7 @@ Task<SyncOutcome> SyncEngine::download(const SyncQueueEntry& entry, const AuthCu
 }
 
 Task<SyncOutcome> SyncEngine::recordEqual(const SyncQueueEntry& entry,
-                                          const AuthCurrentState& account,
-                                          const std::string& updatedAt) {
+                                          const AuthCurrentState& account, std::string updatedAt) {
   const ZorvDir dir = *zorvDirFromType(docTypeName(entry.type));
   Task<std::optional<ZorvdiskInfoItem>> asking = account.disk->info(dir, entry.id);
   const std::optional<ZorvdiskInfoItem> item = co_await asking;
@@ -311,25 +329,25 @@ Task<SyncOutcome> SyncEngine::recordEqual(const SyncQueueEntry& entry,
 }
 
 Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {
+  Task<bool> scanning = scanDocList(dir, offset);
+  co_await scanning;
+}
+
+Task<bool> SyncEngine::scanDocList(ZorvDir dir, int offset) {
   const std::optional<DocType> type = docTypeFromName(zorvDirType(dir));
   if (!type || *type == DocType::audio)
-    co_return;
+    co_return false;
   const AuthCurrentState account = parts_.auth.state();
   if (!account.disk || !account.auth)
-    co_return;
+    co_return false;
   const std::string& accountId = account.auth->id;
+  bool listed = false;
   while (true) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing = account.disk->list(dir, kPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    }
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(account.disk, dir, kPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page)
-      co_return;
+      co_return listed;
+    listed = true;
     bool anyUnchanged = false;
     for (const ZorvdiskInfoItem& item : page->items) {
       Task<std::optional<SyncDoc>> reading = parts_.syncs.get(SyncDoc::joinId(accountId, item.id));
@@ -342,32 +360,32 @@ Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {
     // Older pages are taken to be in step once a page holds one unchanged file.
     const int nextOffset = page->offset + page->limit;
     if (anyUnchanged || page->limit <= 0 || nextOffset >= page->total || nextOffset <= offset)
-      co_return;
+      co_return listed;
     offset = nextOffset;
   }
 }
 
 Task<void> SyncEngine::syncDeletedList() {
   const AuthCurrentState account = parts_.auth.state();
+  if (account.auth && !diskUsable(account)) {
+    // The disk could not be set up (offline at the start): try again at this slow pace.
+    parts_.auth.reconnect();
+    co_return;
+  }
   if (!account.disk || !account.auth)
     co_return;
-  std::vector<std::string> ids;
+  std::vector<std::string> ids;  // newest first
+  std::set<std::string, std::less<>> seen;
   std::vector<SyncQueueEntry> typed;
   int offset = 0;
   bool known = false;
   while (!known) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing =
-          account.disk->list(ZorvDir::deleted, kPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing deletions failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing deletions failed: ") + e.what());
-    }
+    Task<std::optional<ZorvdiskInfo>> listing =
+        listPage(account.disk, ZorvDir::deleted, kPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page || page->items.empty())
       break;
+    bool anyNew = false;
     for (const ZorvdiskInfoItem& item : page->items) {
       Task<std::optional<DeletedDoc>> logged = parts_.deleted.get(item.id);
       const std::optional<DeletedDoc> inLog = co_await logged;
@@ -375,21 +393,24 @@ Task<void> SyncEngine::syncDeletedList() {
         known = true;  // the rest is known
         break;
       }
-      if (parts_.held.has(item.id) || std::find(ids.begin(), ids.end(), item.id) != ids.end())
+      if (parts_.held.has(item.id) || !seen.insert(item.id).second)
         continue;
+      anyNew = true;
       ids.push_back(item.id);
       Task<std::optional<ZorvDiskDoc>> reading = account.disk->read(ZorvDir::deleted, item.id);
       const std::optional<ZorvDiskDoc> record = co_await reading;
       std::optional<DocType> type = record ? docTypeFromName(record->type) : std::nullopt;
+      // A record that does not read still deletes the document the device has under its id.
       if (!type && DocStore(parts_.drops).isLive(item.id))
         type = DocType::drop;
       else if (!type && DocStore(parts_.flows).isLive(item.id))
         type = DocType::flow;
-      if (type)
+      if (type && *type != DocType::audio)
         typed.push_back({item.id, *type});
     }
     offset += kPageSize;
-    if (static_cast<int>(page->items.size()) != kPageSize)
+    // A disk that keeps answering the same items is not read on.
+    if (static_cast<int>(page->items.size()) != kPageSize || !anyNew)
       break;
   }
   if (ids.empty())
@@ -401,13 +422,14 @@ Task<void> SyncEngine::syncDeletedList() {
     parts_.held.hold(typed);
     co_return;
   }
+  std::map<std::string, DocType, std::less<>> types;
+  for (const SyncQueueEntry& entry : typed)
+    types.emplace(entry.id, entry.type);
   for (const std::string& id : ids) {
     Task<DeletedDoc> logging = parts_.deleted.put(id);
     co_await logging;
-    const auto it = std::find_if(typed.begin(), typed.end(),
-                                 [&id](const SyncQueueEntry& entry) { return entry.id == id; });
-    if (it != typed.end())
-      parts_.stack.top(it->id, it->type);
+    if (const auto it = types.find(id); it != types.end())
+      parts_.stack.top(id, it->second);
   }
 }
 
@@ -444,25 +466,34 @@ Task<void> SyncEngine::queueChangedLocal(DocStore& store, const std::string& acc
   }
 }
 
-Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account) {
+Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account, bool foldersListed) {
   // The queue is not saved, so a deletion made offline or by another process is found here.
   Task<std::vector<std::string>> listing = parts_.deleted.store().allIds();
   const std::vector<std::string> ids = co_await listing;
   const std::string& accountId = account.auth->id;
   for (const std::string& id : ids) {
-    Task<std::optional<SyncDoc>> reading = parts_.syncs.get(SyncDoc::joinId(accountId, id));
+    const std::string syncId = SyncDoc::joinId(accountId, id);
+    Task<std::optional<SyncDoc>> reading = parts_.syncs.get(syncId);
     const std::optional<SyncDoc> known = co_await reading;
     if ((known && known->deletedAt) || parts_.stack.has(id))
       continue;
     // The log does not keep the type: the folder that still holds the file tells it.
+    bool found = false;
     for (const DocType type : kSyncedTypes) {
       const ZorvDir dir = *zorvDirFromType(docTypeName(type));
       Task<std::optional<ZorvdiskInfoItem>> asking = account.disk->info(dir, id);
       const std::optional<ZorvdiskInfoItem> item = co_await asking;
       if (item) {
         parts_.stack.push(id, type);
+        found = true;
         break;
       }
+    }
+    if (!found && foldersListed) {
+      // The disk answers and has no such file: nothing is left to delete on this account.
+      Task<SyncDoc> recording =
+          parts_.syncs.put(syncId, SyncDoc::newWith(accountId, syncId, "", "", now()));
+      co_await recording;
     }
   }
 }
@@ -509,17 +540,17 @@ Task<SyncRunCounts> SyncEngine::pass(
     co_return SyncRunCounts{};
   setSyncing(true);
   AtExit clearing{[this] { setSyncing(false); }};
-  Task<void> drops = syncDocList(ZorvDir::drops);
-  co_await drops;
-  Task<void> flows = syncDocList(ZorvDir::flows);
-  co_await flows;
+  Task<bool> dropScan = scanDocList(ZorvDir::drops);
+  const bool dropsListed = co_await dropScan;
+  Task<bool> flowScan = scanDocList(ZorvDir::flows);
+  const bool flowsListed = co_await flowScan;
   DocStore dropStore(parts_.drops);
   Task<void> localDrops = queueChangedLocal(dropStore, account.auth->id);
   co_await localDrops;
   DocStore flowStore(parts_.flows);
   Task<void> localFlows = queueChangedLocal(flowStore, account.auth->id);
   co_await localFlows;
-  Task<void> deletions = queueUnsyncedDeletions(account);
+  Task<void> deletions = queueUnsyncedDeletions(account, dropsListed && flowsListed);
   co_await deletions;
   Task<SyncRunCounts> draining = drain(failed, deadline, "listener");
   co_return co_await draining;
@@ -548,25 +579,19 @@ Task<std::vector<std::string>> SyncEngine::remoteDocIds(ZorvDir dir) {
   std::vector<std::string> ids;
   if (!disk)
     co_return ids;
-  std::set<std::string> seen;
-  int offset = 0;
-  while (true) {
-    std::optional<ZorvdiskInfo> page;
-    try {
-      Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize, offset);
-      page = co_await listing;
-    } catch (const HttpError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    } catch (const DiskAnswerError& e) {
-      logWarning(std::string("sync: listing failed: ") + e.what());
-    }
+  std::set<std::string, std::less<>> seen;
+  for (int offset = 0;; offset += kFullPageSize) {
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, offset);
+    const std::optional<ZorvdiskInfo> page = co_await listing;
     if (!page || page->items.empty())
       break;
+    const std::size_t before = ids.size();
     for (const ZorvdiskInfoItem& item : page->items) {
       if (seen.insert(item.id).second)
         ids.push_back(item.id);
     }
-    offset = page->offset + kFullPageSize;
+    if (ids.size() == before)
+      break;  // a disk that keeps answering the same page is not read on
   }
   co_return ids;
 }
@@ -600,7 +625,7 @@ Task<void> SyncEngine::clearGoogleDriveStorage() {
     co_return;
   }
   for (const ZorvDir dir : kDriveClearOrder) {
-    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize);
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, 0);
     const std::optional<ZorvdiskInfo> page = co_await listing;
     const std::vector<ZorvdiskInfoItem> items =
         page ? page->items : std::vector<ZorvdiskInfoItem>{};
@@ -621,7 +646,7 @@ Task<DriveFileCounts> SyncEngine::countGoogleDriveFiles() {
   if (!disk || disk->diskType() != DiskType::google)
     co_return result;
   for (const ZorvDir dir : kDriveClearOrder) {
-    Task<std::optional<ZorvdiskInfo>> listing = disk->list(dir, kFullPageSize);
+    Task<std::optional<ZorvdiskInfo>> listing = listPage(disk, dir, kFullPageSize, 0);
     const std::optional<ZorvdiskInfo> page = co_await listing;
     const int count = page ? static_cast<int>(page->items.size()) : 0;
     result.counts[std::string(zorvDirName(dir))] = count;
@@ -636,8 +661,13 @@ Task<SyncRunResult> SyncEngine::runOnce(SyncRunOptions options) {
     deadline = std::chrono::steady_clock::now() + *options.timeLimit;
   Task<void> settling = parts_.auth.ready();
   co_await settling;
+  if (parts_.auth.state().auth && !diskUsable(parts_.auth.state())) {
+    parts_.auth.reconnect();
+    Task<void> reconnecting = parts_.auth.ready();
+    co_await reconnecting;
+  }
   SyncRunResult result;
-  result.ready = parts_.auth.state().canSync();
+  result.ready = parts_.auth.state().canSync() && diskUsable(parts_.auth.state());
   if (result.ready) {
     Task<void> deletions = syncDeletedList();
     co_await deletions;

@@ -107,7 +107,7 @@ class SyncEngine : public Cubit<SyncEngineState> {
   // while a page holds no unchanged file. A listing error ends the scan quietly.
   Task<void> syncDocList(ZorvDir dir, int offset = 0);
   // Queues the remote deletions not in the deletion log yet, or holds them all when they would
-  // empty much of the device.
+  // empty much of the device. When the disk could not be set up, sets it up again instead.
   Task<void> syncDeletedList();
   // Lets held deletions through once: they enter the deletion log and the queue front.
   Task<void> allowHeldDeletions();
@@ -127,7 +127,8 @@ class SyncEngine : public Cubit<SyncEngineState> {
 
   // Everything once, to the end (the command line's sync): remote deletions, the account pass,
   // then the queue until it is empty or holds only entries that failed in this run, or the time
-  // limit passed.
+  // limit passed. Waits for the account's set-up first and tries a failed one once more; not
+  // ready when there is still no usable disk or cipher.
   Task<SyncRunResult> runOnce(SyncRunOptions options = {});
 
   bool isSyncing() const { return state().isSyncing; }
@@ -140,14 +141,16 @@ class SyncEngine : public Cubit<SyncEngineState> {
                                      DocStore& store);
   Task<SyncOutcome> download(const SyncQueueEntry& entry, const AuthCurrentState& account,
                              DocStore& store, const ZorvDiskDoc& remote);
-  Task<SyncOutcome> upload(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                           const Json& local, const std::string& updatedAt);
+  Task<SyncOutcome> upload(const SyncQueueEntry& entry, const AuthCurrentState& account, Json local,
+                           std::string updatedAt);
   Task<SyncOutcome> recordEqual(const SyncQueueEntry& entry, const AuthCurrentState& account,
-                                const std::string& updatedAt);
+                                std::string updatedAt);
   Task<SyncRunCounts> pass(std::set<std::string>& failed,
                            std::optional<std::chrono::steady_clock::time_point> deadline);
   Task<void> queueChangedLocal(DocStore& store, const std::string& accountId);
-  Task<void> queueUnsyncedDeletions(const AuthCurrentState& account);
+  // Whether a page of the folder was listed: the disk answers.
+  Task<bool> scanDocList(ZorvDir dir, int offset = 0);
+  Task<void> queueUnsyncedDeletions(const AuthCurrentState& account, bool foldersListed);
   Task<std::vector<std::string>> remoteDocIds(ZorvDir dir);
   Task<SyncRunCounts> drain(std::set<std::string>& failed,
                             std::optional<std::chrono::steady_clock::time_point> deadline,

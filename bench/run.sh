@@ -11,6 +11,10 @@ done
 # Search keystrokes and the stall after a save on the realistic corpus; each benchmark repeats
 # its own runs and reports their medians.
 build/bench/bench/corpus_bench "$@"
+# Sync through the real zorvctl against the loopback Yandex fake the benchmark serves; each
+# benchmark sets its own number of runs.
+cmake --build build/bench -j "$(nproc)" --target sync_bench
+build/bench/bench/sync_bench "$@"
 # The editor and large-drop benchmarks need a display: they run in the private headless session.
 cmake --build build/bench -j "$(nproc)" --target editor_bench large_drop_bench
 scripts/test-session.sh build/bench/bench/editor_bench --benchmark_repetitions=5 \

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "crypto/zorv_crypt.h"
 #include "documents/json_text.h"
 #include "documents/timestamp.h"
+#include "fake_disk/fake_google_drive.h"
 #include "fake_disk/fake_yandex_disk.h"
 #include "runtime/main_loop.h"
 #include "support/looped_program.h"
@@ -24,7 +27,6 @@ namespace {
 
 using testing::LoopedProgramResult;
 
-constexpr const char* kAccount = "ivan@yandex";
 constexpr const char* kPassword = "Tr4nsfer!pass";
 
 std::string outputOf(const LoopedProgramResult& result) {
@@ -49,8 +51,77 @@ std::map<std::string, Json> recordsOf(const std::string& lines) {
   return records;
 }
 
+// The fake disk both devices link: what points zorvctl at it, how an account is linked, and
+// the files it holds.
+class TestDisk {
+ public:
+  virtual ~TestDisk() = default;
+  virtual std::vector<std::pair<std::string, std::string>> env() const = 0;
+  virtual std::vector<std::string> link() const = 0;
+  virtual std::string account() const = 0;
+  // The content of the named file in a folder ("-drops", ...), if any.
+  virtual std::optional<std::string> content(const std::string& folder,
+                                             const std::string& id) const = 0;
+  virtual int fileCount() const = 0;
+  // Whether the disk tells other devices of deletions for ever (deletion records).
+  virtual bool carriesDeletions() const = 0;
+};
+
+class YandexTestDisk : public TestDisk {
+ public:
+  std::vector<std::pair<std::string, std::string>> env() const override {
+    return {{"ZORVAPP_YANDEX_DISK_URL", fake.baseUrl()},
+            {"ZORVAPP_YANDEX_LOGIN_URL", fake.baseUrl()},
+            {"ZORVAPP_YANDEX_AVATAR_URL", fake.baseUrl()},
+            {"ZORV_TEST_TOKEN", "yandex-token"}};
+  }
+  std::vector<std::string> link() const override {
+    return {"account", "link", "yandex", "--token-env", "ZORV_TEST_TOKEN"};
+  }
+  std::string account() const override { return "ivan@yandex"; }
+  std::optional<std::string> content(const std::string& folder,
+                                     const std::string& id) const override {
+    return fake.content(folder + "/" + id);
+  }
+  int fileCount() const override { return fake.fileCount(); }
+  bool carriesDeletions() const override { return true; }
+
+  fakes::FakeYandexDisk fake;
+};
+
+class GoogleTestDisk : public TestDisk {
+ public:
+  std::vector<std::pair<std::string, std::string>> env() const override {
+    return {{"ZORVAPP_GOOGLE_DRIVE_URL", fake.driveUrl()},
+            {"ZORVAPP_GOOGLE_UPLOAD_URL", fake.uploadUrl()},
+            {"ZORVAPP_GOOGLE_API_URL", fake.baseUrl()},
+            {"ZORVAPP_GOOGLE_TOKEN_URL", fake.tokenUrl()},
+            {"ZORVAPP_AUTH_RELAY_URL", fake.baseUrl()},
+            {"ZORV_TEST_TOKEN", fake.accessToken()},
+            {"ZORV_TEST_REFRESH", fake.refreshToken()}};
+  }
+  std::vector<std::string> link() const override {
+    return {"account",         "link",          "google",           "--token-env",
+            "ZORV_TEST_TOKEN", "--refresh-env", "ZORV_TEST_REFRESH"};
+  }
+  std::string account() const override { return "ivan@google"; }
+  std::optional<std::string> content(const std::string& folder,
+                                     const std::string& id) const override {
+    const auto file = fake.find(folder, id);
+    return file ? std::optional(file->content) : std::nullopt;
+  }
+  int fileCount() const override { return fake.fileCount(); }
+  // Drive keeps no deletion records: a deletion for ever stays on the device that made it.
+  bool carriesDeletions() const override { return false; }
+
+  fakes::FakeGoogleDrive fake;
+};
+
 class ZorvctlSync : public ::testing::Test {
  protected:
+  ZorvctlSync() : ZorvctlSync(std::make_unique<YandexTestDisk>()) {}
+  explicit ZorvctlSync(std::unique_ptr<TestDisk> disk) : disk_(std::move(disk)) {}
+
   struct Device {
     std::filesystem::path dataDir;
     std::filesystem::path secrets;
@@ -62,13 +133,11 @@ class ZorvctlSync : public ::testing::Test {
                           std::string input = "") {
     std::vector<std::string> argv{ZORVCTL_PATH, "--data-dir", device.dataDir.string()};
     argv.insert(argv.end(), args.begin(), args.end());
+    auto env = disk_->env();
+    env.emplace_back("ZORVAPP_SECRET_STORE", "file:" + device.secrets.string());
     return testing::runLooped({
         .argv = std::move(argv),
-        .env = {{"ZORVAPP_SECRET_STORE", "file:" + device.secrets.string()},
-                {"ZORVAPP_YANDEX_DISK_URL", disk_.baseUrl()},
-                {"ZORVAPP_YANDEX_LOGIN_URL", disk_.baseUrl()},
-                {"ZORVAPP_YANDEX_AVATAR_URL", disk_.baseUrl()},
-                {"ZORV_TEST_TOKEN", "yandex-token"}},
+        .env = env,
         .input = std::move(input),
     });
   }
@@ -100,21 +169,23 @@ class ZorvctlSync : public ::testing::Test {
   // The first device links the account, makes its key and saves it in a key file.
   void linkFirst(const Device& first) {
     std::ofstream(dir_ / "password") << kPassword;
-    EXPECT_EQ(ok(first, {"account", "link", "yandex", "--token-env", "ZORV_TEST_TOKEN"}),
-              std::string(kAccount) + "\n");
-    ok(first, {"account", "key", "new", kAccount});
-    ok(first, {"account", "key", "save", kAccount, keyFile(), "--password-file", password()});
-    ok(first, {"account", "use", kAccount});
+    const std::string account = disk_->account();
+    EXPECT_EQ(ok(first, disk_->link()), account + "\n");
+    ok(first, {"account", "key", "new", account});
+    ok(first, {"account", "key", "save", account, keyFile(), "--password-file", password()});
+    ok(first, {"account", "use", account});
   }
 
   // The key reaches the second device through the key file, as a person would carry it.
   void linkBoth(const Device& first, const Device& second) {
     linkFirst(first);
-    const std::string password = this->password(), keyFile = this->keyFile();
-    ok(second, {"account", "link", "yandex", "--token-env", "ZORV_TEST_TOKEN"});
-    ok(second, {"account", "key", "load", kAccount, keyFile, "--password-file", password});
-    ok(second, {"account", "use", kAccount});
+    const std::string account = disk_->account();
+    ok(second, disk_->link());
+    ok(second, {"account", "key", "load", account, keyFile(), "--password-file", password()});
+    ok(second, {"account", "use", account});
   }
+
+  fakes::FakeYandexDisk& yandex() { return static_cast<YandexTestDisk&>(*disk_).fake; }
 
   std::string password() const { return (dir_ / "password").string(); }
   std::string keyFile() const { return (dir_ / "account.zorv.key").string(); }
@@ -147,77 +218,100 @@ class ZorvctlSync : public ::testing::Test {
     FAIL() << "sync did not settle in four rounds";
   }
 
+  // Two devices: both sides edit, trash and create, and (where the disk carries them) delete
+  // for ever; after sync they hold the same drops and flows, and every document's file on the
+  // disk is an envelope that only the account key opens, holding the record.
+  void convergeAndCheckTheDisk() {
+    const Device a = device("a"), b = device("b");
+    linkBoth(a, b);
+    const bool deletions = disk_->carriesDeletions();
+
+    const std::string keptByA = newDoc(a, "drops");
+    const std::string trashedByA = newDoc(a, "drops");
+    const std::string deletedByB = newDoc(a, "drops");
+    const std::string flowOfA = newDoc(a, "flows");
+    const std::string editedByA = newDoc(b, "drops");
+    const std::string flowDeletedByA = newDoc(b, "flows");
+    retitle(a, "drops", keptByA, "Привет from a");
+    syncUntilQuiet({a, b});
+    ASSERT_EQ(records(a, "drops").size(), 4u);
+    ASSERT_EQ(records(a, "drops"), records(b, "drops"));
+
+    // Both sides change while apart.
+    retitle(a, "drops", editedByA, "edited on a");
+    ok(a, {"drops", "trash", trashedByA});
+    retitle(b, "flows", flowOfA, "flow edited on b");
+    const std::string newOnB = newDoc(b, "drops");
+    if (deletions) {
+      ok(a, {"flows", "delete", flowDeletedByA});
+      ok(b, {"drops", "delete", deletedByB});
+    }
+    syncUntilQuiet({a, b});
+
+    const auto drops = records(a, "drops");
+    const auto flows = records(a, "flows");
+    EXPECT_EQ(drops, records(b, "drops"));
+    EXPECT_EQ(flows, records(b, "flows"));
+    EXPECT_EQ(drops.size(), deletions ? 4u : 5u);
+    EXPECT_EQ(drops.contains(deletedByB), !deletions);
+    EXPECT_TRUE(drops.contains(newOnB));
+    EXPECT_EQ(drops.at(editedByA).at("title"), "edited on a");
+    EXPECT_FALSE(drops.at(trashedByA).at("deletedAt").is_null());
+    EXPECT_EQ(drops.at(keptByA).at("title"), "Привет from a");
+    EXPECT_EQ(flows.size(), deletions ? 1u : 2u);
+    EXPECT_EQ(flows.at(flowOfA).at("title"), "flow edited on b");
+
+    const ZorvCrypt crypt = blockOn(ZorvCrypt::create(accountKey()));
+    const ZorvCrypt stranger = blockOn(ZorvCrypt::create(std::string(80, 'x')));
+    const std::vector<std::pair<std::string, const std::map<std::string, Json>*>> folders{
+        {"-drops", &drops}, {"-flows", &flows}};
+    for (const auto& [folder, docs] : folders) {
+      for (const auto& [id, record] : *docs) {
+        const auto content = disk_->content(folder, id);
+        ASSERT_TRUE(content) << folder << " " << id;
+        const ZorvDiskDoc envelope = ZorvDiskDoc::fromJson(parseJsonText(*content));
+        EXPECT_EQ(envelope.id, id);
+        EXPECT_EQ(envelope.updatedAt, record.at("updatedAt"));
+        const auto plain = blockOn(crypt.decryptAesString(envelope.data));
+        ASSERT_TRUE(plain) << folder << " " << id;
+        EXPECT_EQ(parseJsonText(*plain), record);
+        EXPECT_FALSE(blockOn(stranger.decryptAesString(envelope.data)));
+        const std::string title = record.at("title");
+        if (!title.empty()) {
+          EXPECT_EQ(content->find(title), std::string::npos);
+        }
+      }
+    }
+    int files = static_cast<int>(drops.size() + flows.size());
+    if (deletions) {
+      // The deleted documents left deletion records and nothing else.
+      for (const auto& [folder, id] :
+           {std::pair{"-drops", deletedByB}, std::pair{"-flows", flowDeletedByA}}) {
+        EXPECT_FALSE(disk_->content(folder, id));
+        const auto record = disk_->content("-deleted", id);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(ZorvDiskDoc::fromJson(parseJsonText(*record)).deletedAt);
+      }
+      files += 2;
+    }
+    EXPECT_EQ(disk_->fileCount(), files);
+  }
+
   testing::TempDir dir_;
-  fakes::FakeYandexDisk disk_;
+  std::unique_ptr<TestDisk> disk_;
+};
+
+class ZorvctlGoogleSync : public ZorvctlSync {
+ protected:
+  ZorvctlGoogleSync() : ZorvctlSync(std::make_unique<GoogleTestDisk>()) {}
 };
 
 TEST_F(ZorvctlSync, TwoDevicesConvergeAndTheDiskHoldsOnlyEncryptedEnvelopes) {
-  const Device a = device("a"), b = device("b");
-  linkBoth(a, b);
+  convergeAndCheckTheDisk();
+}
 
-  const std::string keptByA = newDoc(a, "drops");
-  const std::string trashedByA = newDoc(a, "drops");
-  const std::string deletedByB = newDoc(a, "drops");
-  const std::string flowOfA = newDoc(a, "flows");
-  const std::string editedByA = newDoc(b, "drops");
-  const std::string flowDeletedByA = newDoc(b, "flows");
-  retitle(a, "drops", keptByA, "Привет from a");
-  syncUntilQuiet({a, b});
-  ASSERT_EQ(records(a, "drops").size(), 4u);
-  ASSERT_EQ(records(a, "drops"), records(b, "drops"));
-
-  // Both sides change while apart: edits, the trash, deletions for ever.
-  retitle(a, "drops", editedByA, "edited on a");
-  ok(a, {"drops", "trash", trashedByA});
-  ok(a, {"flows", "delete", flowDeletedByA});
-  ok(b, {"drops", "delete", deletedByB});
-  retitle(b, "flows", flowOfA, "flow edited on b");
-  const std::string newOnB = newDoc(b, "drops");
-  syncUntilQuiet({a, b});
-
-  const auto drops = records(a, "drops");
-  const auto flows = records(a, "flows");
-  EXPECT_EQ(drops, records(b, "drops"));
-  EXPECT_EQ(flows, records(b, "flows"));
-  EXPECT_EQ(drops.size(), 4u);
-  EXPECT_FALSE(drops.contains(deletedByB));
-  EXPECT_TRUE(drops.contains(newOnB));
-  EXPECT_EQ(drops.at(editedByA).at("title"), "edited on a");
-  EXPECT_FALSE(drops.at(trashedByA).at("deletedAt").is_null());
-  EXPECT_EQ(drops.at(keptByA).at("title"), "Привет from a");
-  ASSERT_EQ(flows.size(), 1u);
-  EXPECT_EQ(flows.at(flowOfA).at("title"), "flow edited on b");
-
-  // Every document's file is an envelope that only the account key opens, holding the record.
-  const ZorvCrypt crypt = blockOn(ZorvCrypt::create(accountKey()));
-  const ZorvCrypt stranger = blockOn(ZorvCrypt::create(std::string(80, 'x')));
-  std::vector<std::pair<std::string, const std::map<std::string, Json>*>> folders{
-      {"-drops/", &drops}, {"-flows/", &flows}};
-  for (const auto& [folder, docs] : folders) {
-    for (const auto& [id, record] : *docs) {
-      const auto content = disk_.content(folder + id);
-      ASSERT_TRUE(content) << folder << id;
-      const ZorvDiskDoc envelope = ZorvDiskDoc::fromJson(parseJsonText(*content));
-      EXPECT_EQ(envelope.id, id);
-      EXPECT_EQ(envelope.updatedAt, record.at("updatedAt"));
-      const auto plain = blockOn(crypt.decryptAesString(envelope.data));
-      ASSERT_TRUE(plain) << folder << id;
-      EXPECT_EQ(parseJsonText(*plain), record);
-      EXPECT_FALSE(blockOn(stranger.decryptAesString(envelope.data)));
-      const std::string title = record.at("title");
-      if (!title.empty()) {
-        EXPECT_EQ(content->find(title), std::string::npos);
-      }
-    }
-  }
-  // The deleted documents left deletion records and nothing else.
-  for (const auto& [folder, id] : {std::pair{"-drops/", deletedByB}, {"-flows/", flowDeletedByA}}) {
-    EXPECT_FALSE(disk_.exists(folder + id));
-    const auto record = disk_.content("-deleted/" + id);
-    ASSERT_TRUE(record);
-    EXPECT_TRUE(ZorvDiskDoc::fromJson(parseJsonText(*record)).deletedAt);
-  }
-  EXPECT_EQ(disk_.fileCount(), static_cast<int>(drops.size() + flows.size() + 2));
+TEST_F(ZorvctlGoogleSync, TwoDevicesConvergeAndTheDiskHoldsOnlyEncryptedEnvelopes) {
+  convergeAndCheckTheDisk();
 }
 
 // A disk whose deletion records would empty the device: nothing is deleted until allowed, and the
@@ -230,7 +324,7 @@ TEST_F(ZorvctlSync, DeletionsOfMostDropsWaitForConsent) {
     ids.push_back(newDoc(a, "drops"));
   syncUntilQuiet({a});
   for (int i = 0; i < 12; ++i)
-    disk_.putFile("-deleted/" + ids[i], ZorvDiskDoc::deleted(ids[i], "drop").toText());
+    yandex().putFile("-deleted/" + ids[i], ZorvDiskDoc::deleted(ids[i], "drop").toText());
 
   for (int run = 0; run < 2; ++run) {
     const LoopedProgramResult held = ctl(a, {"sync", "run"});
@@ -249,7 +343,7 @@ TEST_F(ZorvctlSync, DeletionsOfMostDropsWaitForConsent) {
   EXPECT_TRUE(left.contains(ids[12]) && left.contains(ids[13]));
   EXPECT_EQ(records(a, "deleted").size(), 12u);
   for (int i = 0; i < 12; ++i)
-    EXPECT_FALSE(disk_.exists("-drops/" + ids[i])) << ids[i];
+    EXPECT_FALSE(yandex().exists("-drops/" + ids[i])) << ids[i];
 }
 
 }  // namespace

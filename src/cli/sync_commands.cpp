@@ -31,6 +31,8 @@ struct SyncOptions {
 };
 
 constexpr const char* kRunOptions = "[--max-seconds N] [--allow-mass-delete] [--verbose]";
+// Far beyond any run, and far below where a deadline of the steady clock would overflow.
+constexpr long kMaxSeconds = 1'000'000;
 
 SyncOptions parseSyncOptions(Args args, const std::string& usage) {
   SyncOptions options;
@@ -44,8 +46,11 @@ SyncOptions parseSyncOptions(Args args, const std::string& usage) {
       const std::string& text = args[++i];
       long seconds = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-      if (error != std::errc() || end != text.data() + text.size() || seconds <= 0)
-        throw CliError(kExitUsage, "--max-seconds takes a whole number of seconds above 0");
+      if (error != std::errc() || end != text.data() + text.size() || seconds <= 0 ||
+          seconds > kMaxSeconds) {
+        throw CliError(kExitUsage, "--max-seconds takes a whole number of seconds from 1 to " +
+                                       std::to_string(kMaxSeconds));
+      }
       options.run.timeLimit = std::chrono::seconds(seconds);
     } else {
       throw CliError(kExitUsage, "usage: " + usage);

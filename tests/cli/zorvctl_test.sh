@@ -239,7 +239,7 @@ check "keyless account kept" 0 '.*"id":"ann@yandex".*' "" "" "${sync[@]}" box ge
 check "unreadable account saved" 0 "" "" '{"id":' "${sync[@]}" box put keys auth_current
 check "sync with unreadable account" 1 "" "the saved current account does not read.*" "" \
   "${sync[@]}" sync fill
-for bad in "--max-seconds 0" "--max-seconds x" "--max-seconds" "--fast"; do
+for bad in "--max-seconds 0" "--max-seconds x" "--max-seconds 99999999999999999" "--max-seconds 1000001" "--max-seconds" "--fast"; do
   # shellcheck disable=SC2086
   check "sync run $bad" 2 "" "(--max-seconds takes|usage: zorvctl sync run).*" "" "${sync[@]}" sync run $bad
 done
@@ -247,6 +247,11 @@ check "sync record" 0 "" "" '{"id":"d1:ann@yandex","diskId":"ann@yandex"}' "${sy
 check "sync clear-cache without account" 0 "" "" "" "${sync[@]}" sync clear-cache
 check "sync records cleared" 0 "" "" "" "${sync[@]}" db list syncs
 check "unreadable account left alone" 0 '\{"id":' "" "" "${sync[@]}" box get keys auth_current
+real_ctl=$ctl
+ctl=flock
+check "sync run in use" 1 "" ".*zorvapp_syncs_encrypted.db: it is in use.*" "" \
+  "$work/sync/databases/zorvapp_syncs_encrypted.db" "$real_ctl" "${sync[@]}" sync run
+ctl=$real_ctl
 
 # transfer cipher and secret keys; passphrases only from files and the environment
 printf 'pass phrase 1\n' >"$work/passphrase"

@@ -193,9 +193,10 @@ void secondDevicePulls1000Drops(benchmark::State& state) {
 }
 BENCHMARK(secondDevicePulls1000Drops)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
 
-// Peak memory of a first sync of 20,000 drops, and of a process that only opens the same store:
-// the difference is what sync itself holds, which should be the envelopes in flight and not
-// grow with the number of documents.
+// Peak memory of a first sync of 20,000 drops, next to a process that only opens the drops and
+// to a second run that finds everything in step (all stores open, nothing in flight): what the
+// first sync holds beyond those should be the envelopes in flight and its queue, not the
+// documents it has sent.
 void memoryOfSyncing20000Drops(benchmark::State& state) {
   zorv::fakes::FakeYandexDisk disk(kToken);
   disk.server().setRecording(false);
@@ -211,11 +212,16 @@ void memoryOfSyncing20000Drops(benchmark::State& state) {
     if (!succeeded(state, synced, "sync run"))
       return;
   }
-  const double openMiB = static_cast<double>(open.peakRssKiB) / 1024.0;
-  const double syncMiB = static_cast<double>(synced.peakRssKiB) / 1024.0;
-  state.counters["open_peak_RSS_MiB"] = openMiB;
-  state.counters["sync_peak_RSS_MiB"] = syncMiB;
-  state.counters["growth_MiB"] = syncMiB - openMiB;
+  const LoopedProgramResult again = ctl(device, disk, {"sync", "run"});
+  if (!succeeded(state, again, "second sync run"))
+    return;
+  const auto mebibytes = [](const LoopedProgramResult& result) {
+    return static_cast<double>(result.peakRssKiB) / 1024.0;
+  };
+  state.counters["open_peak_RSS_MiB"] = mebibytes(open);
+  state.counters["sync_peak_RSS_MiB"] = mebibytes(synced);
+  state.counters["in_step_peak_RSS_MiB"] = mebibytes(again);
+  state.counters["growth_over_in_step_MiB"] = mebibytes(synced) - mebibytes(again);
   state.counters["files_on_disk"] = disk.fileCount();
 }
 BENCHMARK(memoryOfSyncing20000Drops)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);

@@ -175,7 +175,7 @@ int list(Args args, Io& io) {
     return kExitOk;
   return withAccounts(io, [&](Accounts& accounts) {
     const std::optional<std::string> current = currentAccountId(*accounts.keysBox);
-    for (const AuthDoc& auth : accounts.list->state().list) {
+    for (const AuthDoc& auth : blockOn(accounts.store->allDocs())) {
       const Json row{
           {"id", auth.id},
           {"diskType", auth.diskType ? Json(std::string(diskTypeName(*auth.diskType))) : Json()},
@@ -191,7 +191,9 @@ int use(Args args, Io& io) {
   expectArgumentCount(args, 1, "zorvctl account use ID");
   return withAccounts(io, [&](Accounts& accounts) {
     const AuthDoc auth = accounts.require(args[0]);
-    if (!auth.diskType || !auth.hasKey())
+    if (!auth.diskType)
+      throw CliError(kExitFailed, "the account names no known disk");
+    if (!auth.hasKey())
       throw CliError(kExitFailed, "the account has no key; make one with 'account key new " +
                                       auth.id + "' or load one with 'account key load'");
     AuthCurrentCubit(*accounts.keysBox).set(auth);

@@ -295,6 +295,14 @@ class ZorvctlSync : public ::testing::Test {
       files += 2;
     }
     EXPECT_EQ(disk_->fileCount(), files);
+
+    // Forgetting what was synced and queueing everything finds both sides equal.
+    const LoopedProgramResult reset = ctl(b, {"sync", "reset"});
+    ASSERT_EQ(reset.exitCode, 0) << outputOf(reset);
+    const Json counts = parseJsonText(reset.out);
+    EXPECT_EQ(counts.at("equal"), drops.size() + flows.size());
+    EXPECT_EQ(counts.at("uploaded"), 0);
+    EXPECT_EQ(counts.at("downloaded"), 0);
   }
 
   testing::TempDir dir_;

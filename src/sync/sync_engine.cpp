@@ -175,7 +175,9 @@ Task<SyncOutcome> SyncEngine::runStep(SyncQueueEntry entry, const AuthCurrentSta
     co_return SyncOutcome::skipped;
   }
   if (!remote) {
-    Task<SyncOutcome> uploading = upload(entry, account, *local, textMember(*local, "updatedAt"));
+    // A lazily started task keeps references to its arguments: the text must outlive it.
+    const std::string updatedAt = textMember(*local, "updatedAt");
+    Task<SyncOutcome> uploading = upload(entry, account, *local, updatedAt);
     co_return co_await uploading;
   }
   if (!local) {

@@ -9,6 +9,7 @@
 #include "documents/timestamp.h"
 #include "runtime/errors.h"
 #include "runtime/logger.h"
+#include "runtime/when_all.h"
 #include "sync/disk_answer_error.h"
 #include "sync/http_message.h"
 
@@ -81,6 +82,15 @@ void SyncRunCounts::add(SyncOutcome outcome) {
     case SyncOutcome::busy:
       break;
   }
+}
+
+SyncRunCounts& SyncRunCounts::operator+=(const SyncRunCounts& other) {
+  uploaded += other.uploaded;
+  downloaded += other.downloaded;
+  deleted += other.deleted;
+  equal += other.equal;
+  failed += other.failed;
+  return *this;
 }
 
 Json SyncRunCounts::toJson() const {
@@ -504,15 +514,33 @@ Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account, b
 Task<SyncRunCounts> SyncEngine::drain(std::set<std::string>& failed,
                                       std::optional<std::chrono::steady_clock::time_point> deadline,
                                       const char* source) {
-  SyncRunCounts counts;
+  // A few lanes take entries from the one queue, so one document's network round trips overlap
+  // another's; the in-flight set keeps two lanes off the same document.
   std::vector<SyncQueueEntry> putBack;
+  std::vector<Task<SyncRunCounts>> lanes;
+  for (std::size_t lane = 0; lane < kDrainLanes; ++lane)
+    lanes.push_back(drainLane(failed, putBack, deadline, source));
+  Task<std::vector<SyncRunCounts>> draining = whenAll(std::move(lanes));
+  const std::vector<SyncRunCounts> laneCounts = co_await draining;
+  SyncRunCounts counts;
+  for (const SyncRunCounts& lane : laneCounts)
+    counts += lane;
+  for (const SyncQueueEntry& entry : putBack)
+    parts_.stack.push(entry.id, entry.type);
+  co_return counts;
+}
+
+Task<SyncRunCounts> SyncEngine::drainLane(
+    std::set<std::string>& failed, std::vector<SyncQueueEntry>& putBack,
+    std::optional<std::chrono::steady_clock::time_point> deadline, const char* source) {
+  SyncRunCounts counts;
   while (std::optional<SyncQueueEntry> entry = parts_.stack.next()) {
     if (deadline && std::chrono::steady_clock::now() >= *deadline) {
       parts_.stack.top(entry->id, entry->type);
       break;
     }
-    if (failed.contains(entry->id)) {
-      putBack.push_back(*entry);  // tried once in this run already
+    if (failed.contains(entry->id) || inFlight_.contains(entry->id)) {
+      putBack.push_back(*entry);  // tried once in this run already, or under way in another lane
       continue;
     }
     logInfo(std::string("sync (") + source + "): " + shown(entry->id));
@@ -525,8 +553,6 @@ Task<SyncRunCounts> SyncEngine::drain(std::set<std::string>& failed,
       putBack.push_back(*entry);
     }
   }
-  for (const SyncQueueEntry& entry : putBack)
-    parts_.stack.push(entry.id, entry.type);
   co_return counts;
 }
 
@@ -684,11 +710,7 @@ Task<SyncRunResult> SyncEngine::runOnce(SyncRunOptions options) {
     // Whatever the queue held besides: entries left by the app, or a pass running already.
     Task<SyncRunCounts> draining = drain(failed, deadline, "run");
     const SyncRunCounts rest = co_await draining;
-    result.counts.uploaded += rest.uploaded;
-    result.counts.downloaded += rest.downloaded;
-    result.counts.deleted += rest.deleted;
-    result.counts.equal += rest.equal;
-    result.counts.failed += rest.failed;
+    result.counts += rest;
   }
   result.counts.remaining = static_cast<int>(parts_.stack.size());
   result.heldDeletions = static_cast<int>(parts_.held.entries().size());

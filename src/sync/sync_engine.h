@@ -44,6 +44,8 @@ struct SyncRunCounts {
   int remaining = 0;
 
   void add(SyncOutcome outcome);
+  // Adds the step counts of another run (not `remaining`).
+  SyncRunCounts& operator+=(const SyncRunCounts& other);
   // {"uploaded":n,"downloaded":n,"deleted":n,"equal":n,"failed":n,"remaining":n}
   Json toJson() const;
 
@@ -81,6 +83,8 @@ class SyncEngine : public Cubit<SyncEngineState> {
   // more than this many, is held for the user's consent.
   static constexpr std::size_t kMassDeletionFloor = 10;
   static constexpr int kPageSize = 100;
+  // Documents a drain works on at once.
+  static constexpr std::size_t kDrainLanes = 4;
   static constexpr int kFullPageSize = 1000;
 
   struct Parts {
@@ -155,6 +159,9 @@ class SyncEngine : public Cubit<SyncEngineState> {
   Task<SyncRunCounts> drain(std::set<std::string>& failed,
                             std::optional<std::chrono::steady_clock::time_point> deadline,
                             const char* source);
+  Task<SyncRunCounts> drainLane(std::set<std::string>& failed, std::vector<SyncQueueEntry>& putBack,
+                                std::optional<std::chrono::steady_clock::time_point> deadline,
+                                const char* source);
   bool wouldEmptyDevice(const std::vector<SyncQueueEntry>& deletions) const;
   void setSyncing(bool syncing);
 

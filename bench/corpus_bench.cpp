@@ -207,8 +207,8 @@ std::vector<std::string> dropsToEdit(zorv::Store<zorv::DropDoc>& store) {
 
 // One edited drop saved through the store; the longest stall of the loop from the save until
 // the change listeners and what they start have finished.
-void saveStall(benchmark::State& state) {
-  StartedApp app(false);
+void saveStall(benchmark::State& state, bool allAreas) {
+  StartedApp app(allAreas);
   if (!app.started()) {
     state.SkipWithError("the drop list did not load");
     return;
@@ -239,6 +239,13 @@ void saveStall(benchmark::State& state) {
   state.counters["stall_max_ms"] =
       stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
 }
-BENCHMARK(saveStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kSaves);
+BENCHMARK_CAPTURE(saveStall, default_area, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSaves);
+BENCHMARK_CAPTURE(saveStall, all_areas, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSaves);
 
 }  // namespace

@@ -216,6 +216,8 @@ void saveStall(benchmark::State& state, bool allAreas) {
   auto& store = zorv::services().get<zorv::Store<zorv::DropDoc>>();
   const std::vector<std::string> ids = dropsToEdit(store);
   std::vector<double> stalls;
+  // The write itself, synced before it returns, is part of the stall: shown apart.
+  std::vector<double> puts;
   std::size_t next = 0;
   for (auto _ : state) {
     if (next == ids.size()) {
@@ -229,7 +231,9 @@ void saveStall(benchmark::State& state, bool allAreas) {
     app.stalls().reset();
     // The id is copied first: C++ leaves the order of argument evaluation open.
     const std::string id = edited.id;
+    const auto saving = Clock::now();
     zorv::blockOn(store.put(id, std::move(edited)));
+    puts.push_back(millisSince(saving));
     turnFor(kAfterSaveMicros);
     const double stall = app.stalls().longestMillis();
     stalls.push_back(stall);
@@ -238,6 +242,7 @@ void saveStall(benchmark::State& state, bool allAreas) {
   state.counters["stall_median_ms"] = median(stalls);
   state.counters["stall_max_ms"] =
       stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
+  state.counters["put_median_ms"] = median(puts);
 }
 BENCHMARK_CAPTURE(saveStall, default_area, false)
     ->UseManualTime()

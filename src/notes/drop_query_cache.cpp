@@ -195,13 +195,19 @@ std::vector<SearchTextWorker::Source> DropQueryCache::textsToMake(const Database
 
 std::size_t DropQueryCache::installTexts(std::vector<SearchTextWorker::Result> results) {
   std::size_t kept = 0;
+  // Results come in key order, like the rows: the row after the last one is usually the next.
+  auto it = rows_.begin();
   for (SearchTextWorker::Result& result : results) {
-    const auto it =
-        std::lower_bound(rows_.begin(), rows_.end(), result.key,
-                         [](const Row& row, const std::string& key) { return row.key < key; });
-    if (it == rows_.end() || it->key != result.key || it->revision != result.revision || it->texts)
+    if (it == rows_.end() || it->key != result.key) {
+      it = std::lower_bound(rows_.begin(), rows_.end(), result.key,
+                            [](const Row& row, const std::string& key) { return row.key < key; });
+    }
+    if (it == rows_.end() || it->key != result.key)
       continue;
-    it->texts = std::move(result.texts);
+    Row& row = *it++;
+    if (row.revision != result.revision || row.texts)
+      continue;
+    row.texts = std::move(result.texts);
     ++kept;
   }
   missingTexts_ -= std::min(kept, missingTexts_);

@@ -132,6 +132,9 @@ std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::update(
       query_->order.ascending != order.ascending || keys.size() > kMaxUpdates)
     return find(database, store, filter);
 
+  // A record that throws leaves no result to update: the next update queries again.
+  Query query = std::move(*query_);
+  query_.reset();
   for (const std::string& key : keys) {
     const auto it =
         std::lower_bound(rows_.begin(), rows_.end(), key,
@@ -151,14 +154,16 @@ std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::update(
     Row& row = rows_[index];
     if (!row.texts && (hadTexts || !found))
       ++missingTexts_;
-    if (!admits(row, *record, conditions, order))
+    if (!admits(row, *record, query.conditions, query.order))
       continue;
-    listed_.insert(std::lower_bound(
-                       listed_.begin(), listed_.end(), index,
-                       [&](std::size_t a, std::size_t b) { return before(a, b, order.ascending); }),
+    listed_.insert(std::lower_bound(listed_.begin(), listed_.end(), index,
+                                    [&](std::size_t a, std::size_t b) {
+                                      return before(a, b, query.order.ascending);
+                                    }),
                    index);
   }
   next_ = 0;
+  query_ = std::move(query);
   return listedRows();
 }
 

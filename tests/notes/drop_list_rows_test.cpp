@@ -300,7 +300,7 @@ TEST_F(DropListRowsTest, UpdatingTheChangedRecordsGivesWhatAFreshQueryGives) {
   }
 }
 
-TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterQueriesAgain) {
+TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterOrAfterAFailureQueriesAgain) {
   put("d1", record("d1"));
   DropQueryCache cache;
   DocFilter work;
@@ -313,6 +313,13 @@ TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterQueriesAgain) {
   ASSERT_EQ(home.size(), 1u);
   EXPECT_EQ(home[0]->id, "d3");
   EXPECT_EQ(cache.update(drops_.database(), "drops", work, {}).size(), 2u);
+
+  // A record that does not read fails the update, as it fails a query, and spoils no later one.
+  put("d4", record("d4", {{"title", 5}}));
+  EXPECT_THROW(cache.update(drops_.database(), "drops", work, {"d4"}), TypeError);
+  put("d5", record("d5"));  // not announced
+  put("d4", record("d4"));
+  EXPECT_EQ(cache.update(drops_.database(), "drops", work, {"d4"}).size(), 4u);
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ std::vector<std::string> dropsToEdit(zorv::Store<zorv::DropDoc>& store) {
 
 // One edited drop saved through the store; the longest stall of the loop from the save until
 // the change listeners and what they start have finished.
-void saveStall(benchmark::State& state) {
-  StartedApp app(false);
+void saveStall(benchmark::State& state, bool allAreas) {
+  StartedApp app(allAreas);
   if (!app.started()) {
     state.SkipWithError("the drop list did not load");
     return;
@@ -216,6 +216,8 @@ void saveStall(benchmark::State& state) {
   auto& store = zorv::services().get<zorv::Store<zorv::DropDoc>>();
   const std::vector<std::string> ids = dropsToEdit(store);
   std::vector<double> stalls;
+  // The write itself, synced before it returns, is part of the stall: shown apart.
+  std::vector<double> puts;
   std::size_t next = 0;
   for (auto _ : state) {
     if (next == ids.size()) {
@@ -229,7 +231,9 @@ void saveStall(benchmark::State& state) {
     app.stalls().reset();
     // The id is copied first: C++ leaves the order of argument evaluation open.
     const std::string id = edited.id;
+    const auto saving = Clock::now();
     zorv::blockOn(store.put(id, std::move(edited)));
+    puts.push_back(millisSince(saving));
     turnFor(kAfterSaveMicros);
     const double stall = app.stalls().longestMillis();
     stalls.push_back(stall);
@@ -238,7 +242,15 @@ void saveStall(benchmark::State& state) {
   state.counters["stall_median_ms"] = median(stalls);
   state.counters["stall_max_ms"] =
       stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
+  state.counters["put_median_ms"] = median(puts);
 }
-BENCHMARK(saveStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kSaves);
+BENCHMARK_CAPTURE(saveStall, default_area, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSaves);
+BENCHMARK_CAPTURE(saveStall, all_areas, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSaves);
 
 }  // namespace

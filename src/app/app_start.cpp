@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,14 @@ bool touchesReadingLists(const ChangeBatch& batch) {
   });
 }
 
+std::vector<std::string> changedKeys(const ChangeBatch& batch) {
+  std::vector<std::string> keys;
+  keys.reserve(batch.size());
+  for (const RecordChange& change : batch)
+    keys.push_back(change.key);
+  return keys;
+}
+
 Task<void> handleDropChanges(ChangeBatch batch) {
   ServiceRegistry& registry = services();
   queueForSync(batch, DocType::drop);
@@ -126,8 +135,7 @@ Task<void> handleDropChanges(ChangeBatch batch) {
   co_await areaTags;
   auto pause = yieldToLoop();
   co_await pause;
-  auto list = registry.get<DropListCubit>().reloadList();
-  co_await list;
+  registry.get<DropListCubit>().updateList(changedKeys(batch));
   if (touchesReadingLists(batch)) {
     auto rest = yieldToLoop();
     co_await rest;

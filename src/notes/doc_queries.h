@@ -38,6 +38,8 @@ struct ListConditions {
   std::optional<bool> occurred{};     // with (or without) a date; never in the trash
   std::vector<std::string> tags{};    // all of them
   std::string search{};               // simplified; "" adds no condition
+
+  bool operator==(const ListConditions&) const = default;
 };
 ListConditions listConditions(const DocFilter& filter);
 // Nulls come first ascending and last descending; equal records keep key order both ways.

@@ -19,7 +19,22 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
   loading.isLoading = true;
   emit(std::move(loading));
   takeSearchTexts();
-  auto list = rows_.find(drops_.database(), drops_.name(), filter);
+  show(rows_.find(drops_.database(), drops_.name(), filter), filter);
+  co_return;
+}
+
+Task<void> DropListCubit::reloadList() {
+  co_await loadList(filter_.state());
+}
+
+void DropListCubit::updateList(const std::vector<std::string>& keys) {
+  takeSearchTexts();
+  const DocFilter& filter = filter_.state();
+  show(rows_.update(drops_.database(), drops_.name(), filter, keys), filter);
+}
+
+void DropListCubit::show(std::vector<std::shared_ptr<const DropListRow>> list,
+                         const DocFilter& filter) {
   emit(DropListState{.list = std::move(list),
                      .isLoading = false,
                      .isAllAreas = filter.area.empty(),
@@ -28,11 +43,6 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
   if (!texts_.isRunning() && rows_.missingTexts() >= kWorkerTexts)
     texts_.start(rows_.textsToMake(drops_.database(), drops_.name()),
                  [this] { takeSearchTexts(); });
-  co_return;
-}
-
-Task<void> DropListCubit::reloadList() {
-  co_await loadList(filter_.state());
 }
 
 void DropListCubit::takeSearchTexts() {

@@ -29,7 +29,8 @@ struct DropListState {
   bool operator==(const DropListState&) const = default;
 };
 
-// The drop list: the drops the filter selects, reloaded on every published filter. Once a load
+// The drop list: the drops the filter selects, reloaded on every published filter and updated
+// in place after changes. Once a load
 // finds many drops without search texts, a worker makes them, so that no keystroke has to.
 class DropListCubit : public Cubit<DropListState> {
  public:
@@ -42,6 +43,9 @@ class DropListCubit : public Cubit<DropListState> {
   Task<void> loadList(DocFilter filter);
   // loadList with the current filter.
   Task<void> reloadList();
+  // The list with the current filter after the drops under `keys` changed: only those are read
+  // again and put in their places, without a loading state in between.
+  void updateList(const std::vector<std::string>& keys);
 
   // What a tile shows under the title: the leading lines of the drop's current text, decoded
   // now; empty when the drop is gone or does not read (which is logged).
@@ -51,6 +55,7 @@ class DropListCubit : public Cubit<DropListState> {
 
  private:
   void takeSearchTexts();
+  void show(std::vector<std::shared_ptr<const DropListRow>> list, const DocFilter& filter);
 
   Store<DropDoc>& drops_;
   DocFilterCubit& filter_;

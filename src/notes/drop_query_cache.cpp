@@ -30,8 +30,13 @@ std::size_t DropQueryCache::locate(const RecordView& record) {
       std::lower_bound(rows_.begin(), rows_.end(), record.key(),
                        [](const Row& row, const std::string& key) { return row.key < key; });
   const auto index = static_cast<std::size_t>(it - rows_.begin());
-  if (it == rows_.end() || it->key != record.key())
+  if (it == rows_.end() || it->key != record.key()) {
     rows_.insert(it, Row{.key = record.key()});
+    for (std::size_t& listed : listed_) {
+      if (listed >= index)
+        ++listed;
+    }
+  }
   Row& row = rows_[index];
   if (row.revision != record.revision() || row.keyAddress != addressOf(record.key())) {
     row = Row{.key = record.key(),
@@ -50,64 +55,134 @@ std::size_t DropQueryCache::locate(const RecordView& record) {
   return index;
 }
 
+bool DropQueryCache::admits(Row& row, const RecordView& record, const ListConditions& conditions,
+                            const SortOrder& order) {
+  if (conditions.area && row.area != conditions.area)
+    return false;
+  if (row.deleted != conditions.trash)
+    return false;
+  if (conditions.occurred && row.occurred != *conditions.occurred)
+    return false;
+  if (!conditions.tags.empty() && !holdsAll(row.tags, conditions.tags))
+    return false;
+  if (!row.item)
+    row.item = std::make_shared<const DropListRow>(DropListRow::fromRecord(record));
+  if (!conditions.search.empty()) {
+    if (!row.texts) {
+      row.texts = dropSearchText(record.text());
+      --missingTexts_;
+    }
+    if (row.texts->title.find(conditions.search) == std::string::npos &&
+        row.texts->body.find(conditions.search) == std::string::npos) {
+      return false;
+    }
+  }
+  if (row.sortGeneration != sortGeneration_) {
+    const FieldValue* value = record.field(order.path);
+    row.sortValue = value != nullptr ? *value : FieldValue(nullptr);
+    row.sortGeneration = sortGeneration_;
+  }
+  return true;
+}
+
+bool DropQueryCache::before(std::size_t a, std::size_t b, bool ascending) const {
+  // The engine's order: stable over key order, descending by negating the comparison.
+  const int result = compareFieldValues(&rows_[a].sortValue, &rows_[b].sortValue);
+  if (result != 0)
+    return ascending ? result < 0 : result > 0;
+  return a < b;
+}
+
 std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Database& database,
                                                                      std::string_view store,
                                                                      const DocFilter& filter) {
-  const ListConditions conditions = listConditions(filter);
-  const SortOrder order = listSortOrder(filter);
-  if (order.path != sortPath_) {
-    sortPath_ = order.path;
+  // A query that throws leaves no result to update.
+  query_.reset();
+  Query query{.conditions = listConditions(filter), .order = listSortOrder(filter)};
+  if (query.order.path != sortPath_) {
+    sortPath_ = query.order.path;
     ++sortGeneration_;
   }
 
   // Indices stay valid while the visit goes on: records come in key order, so a row added for
   // a new record always lands after the rows already visited.
-  std::vector<std::size_t> matches;
+  listed_.clear();
   missingTexts_ = 0;
   database.forEach(store, [&](const RecordView& record) {
     const std::size_t index = locate(record);
     Row& row = rows_[index];
     if (!row.texts)
       ++missingTexts_;
-    if (conditions.area && row.area != conditions.area)
-      return;
-    if (row.deleted != conditions.trash)
-      return;
-    if (conditions.occurred && row.occurred != *conditions.occurred)
-      return;
-    if (!conditions.tags.empty() && !holdsAll(row.tags, conditions.tags))
-      return;
-    if (!row.item)
-      row.item = std::make_shared<const DropListRow>(DropListRow::fromRecord(record));
-    if (!conditions.search.empty()) {
-      if (!row.texts) {
-        row.texts = dropSearchText(record.text());
-        --missingTexts_;
-      }
-      if (row.texts->title.find(conditions.search) == std::string::npos &&
-          row.texts->body.find(conditions.search) == std::string::npos) {
-        return;
-      }
-    }
-    if (row.sortGeneration != sortGeneration_) {
-      const FieldValue* value = record.field(order.path);
-      row.sortValue = value != nullptr ? *value : FieldValue(nullptr);
-      row.sortGeneration = sortGeneration_;
-    }
-    matches.push_back(index);
+    if (admits(row, record, query.conditions, query.order))
+      listed_.push_back(index);
   });
-
-  // The engine's order: stable over key order, descending by negating the comparison.
-  std::stable_sort(matches.begin(), matches.end(), [&](std::size_t a, std::size_t b) {
-    const int result = compareFieldValues(&rows_[a].sortValue, &rows_[b].sortValue);
-    return order.ascending ? result < 0 : result > 0;
-  });
-  std::vector<std::shared_ptr<const DropListRow>> list;
-  list.reserve(matches.size());
-  for (const std::size_t index : matches)
-    list.push_back(rows_[index].item);
+  std::sort(listed_.begin(), listed_.end(),
+            [&](std::size_t a, std::size_t b) { return before(a, b, query.order.ascending); });
   dropRemoved(database, store);
+  query_ = std::move(query);
+  return listedRows();
+}
+
+std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::update(
+    const Database& database, std::string_view store, const DocFilter& filter,
+    const std::vector<std::string>& keys) {
+  const ListConditions conditions = listConditions(filter);
+  const SortOrder order = listSortOrder(filter);
+  if (!query_ || query_->conditions != conditions || query_->order.path != order.path ||
+      query_->order.ascending != order.ascending || keys.size() > kMaxUpdates)
+    return find(database, store, filter);
+
+  // A record that throws leaves no result to update: the next update queries again.
+  Query query = std::move(*query_);
+  query_.reset();
+  for (const std::string& key : keys) {
+    const auto it =
+        std::lower_bound(rows_.begin(), rows_.end(), key,
+                         [](const Row& row, const std::string& key) { return row.key < key; });
+    const auto known = static_cast<std::size_t>(it - rows_.begin());
+    const bool found = it != rows_.end() && it->key == key;
+    const bool hadTexts = found && it->texts;
+    if (found)
+      std::erase(listed_, known);
+    const std::optional<RecordView> record = database.view(store, key);
+    if (!record) {
+      if (found)
+        eraseRow(known);
+      continue;
+    }
+    const std::size_t index = locate(*record);
+    Row& row = rows_[index];
+    if (!row.texts && (hadTexts || !found))
+      ++missingTexts_;
+    if (!admits(row, *record, query.conditions, query.order))
+      continue;
+    listed_.insert(std::lower_bound(listed_.begin(), listed_.end(), index,
+                                    [&](std::size_t a, std::size_t b) {
+                                      return before(a, b, query.order.ascending);
+                                    }),
+                   index);
+  }
+  next_ = 0;
+  query_ = std::move(query);
+  return listedRows();
+}
+
+std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::listedRows() const {
+  std::vector<std::shared_ptr<const DropListRow>> list;
+  list.reserve(listed_.size());
+  for (const std::size_t index : listed_)
+    list.push_back(rows_[index].item);
   return list;
+}
+
+void DropQueryCache::eraseRow(std::size_t index) {
+  if (!rows_[index].texts)
+    missingTexts_ -= std::min<std::size_t>(1, missingTexts_);
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t& listed : listed_) {
+    if (listed > index)
+      --listed;
+  }
 }
 
 std::vector<SearchTextWorker::Source> DropQueryCache::textsToMake(const Database& database,
@@ -125,13 +200,19 @@ std::vector<SearchTextWorker::Source> DropQueryCache::textsToMake(const Database
 
 std::size_t DropQueryCache::installTexts(std::vector<SearchTextWorker::Result> results) {
   std::size_t kept = 0;
+  // Results come in key order, like the rows: the row after the last one is usually the next.
+  auto it = rows_.begin();
   for (SearchTextWorker::Result& result : results) {
-    const auto it =
-        std::lower_bound(rows_.begin(), rows_.end(), result.key,
-                         [](const Row& row, const std::string& key) { return row.key < key; });
-    if (it == rows_.end() || it->key != result.key || it->revision != result.revision || it->texts)
+    if (it == rows_.end() || it->key != result.key) {
+      it = std::lower_bound(rows_.begin(), rows_.end(), result.key,
+                            [](const Row& row, const std::string& key) { return row.key < key; });
+    }
+    if (it == rows_.end() || it->key != result.key)
       continue;
-    it->texts = std::move(result.texts);
+    Row& row = *it++;
+    if (row.revision != result.revision || row.texts)
+      continue;
+    row.texts = std::move(result.texts);
     ++kept;
   }
   missingTexts_ -= std::min(kept, missingTexts_);
@@ -141,7 +222,22 @@ std::size_t DropQueryCache::installTexts(std::vector<SearchTextWorker::Result> r
 void DropQueryCache::dropRemoved(const Database& database, std::string_view store) {
   if (rows_.size() <= database.count(store))
     return;
-  std::erase_if(rows_, [&](const Row& row) { return !database.contains(store, row.key); });
+  // The listed rows keep pointing at their rows.
+  constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> moved(rows_.size(), kGone);
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < rows_.size(); ++index) {
+    if (!database.contains(store, rows_[index].key))
+      continue;
+    moved[index] = kept;
+    if (kept != index)
+      rows_[kept] = std::move(rows_[index]);
+    ++kept;
+  }
+  rows_.resize(kept);
+  std::erase_if(listed_, [&](std::size_t index) { return moved[index] == kGone; });
+  for (std::size_t& index : listed_)
+    index = moved[index];
   next_ = 0;
 }
 

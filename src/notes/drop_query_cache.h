@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "notes/doc_filter.h"
+#include "notes/doc_queries.h"
 #include "notes/drop_list_row.h"
 #include "notes/drop_search_text.h"
 #include "notes/search_text_worker.h"
 #include "storage/database.h"
+#include "storage/finder.h"
 #include "storage/record_view.h"
 
 namespace zorv {
@@ -29,6 +31,14 @@ class DropQueryCache {
   std::vector<std::shared_ptr<const DropListRow>> find(const Database& database,
                                                        std::string_view store,
                                                        const DocFilter& filter);
+  // What find would give now, worked out from the last result when only the records under
+  // `keys` changed since (removed ones too): each of them leaves its place and, when the query
+  // keeps it, is put where the sort order wants it. Runs find when the filter differs from the
+  // last one or too many records changed.
+  std::vector<std::shared_ptr<const DropListRow>> update(const Database& database,
+                                                         std::string_view store,
+                                                         const DocFilter& filter,
+                                                         const std::vector<std::string>& keys);
 
   // The records whose search texts are still to be made, as snapshots a worker may read.
   std::vector<SearchTextWorker::Source> textsToMake(const Database& database,
@@ -58,11 +68,29 @@ class DropQueryCache {
     std::optional<DropSearchText> texts{};
   };
 
+  // Above this many changed records a full query is about as quick.
+  static constexpr std::size_t kMaxUpdates = 64;
+
+  // The conditions and the order of the last query, whose result `listed_` holds.
+  struct Query {
+    ListConditions conditions;
+    SortOrder order;
+  };
+
   std::size_t locate(const RecordView& record);
+  // Whether the query keeps the row; reads and keeps its list row, search texts and sort value.
+  bool admits(Row& row, const RecordView& record, const ListConditions& conditions,
+              const SortOrder& order);
+  // Whether row a comes before row b in the list's order.
+  bool before(std::size_t a, std::size_t b, bool ascending) const;
+  void eraseRow(std::size_t index);
   void dropRemoved(const Database& database, std::string_view store);
+  std::vector<std::shared_ptr<const DropListRow>> listedRows() const;
 
   std::vector<Row> rows_;  // in key order, as the store visits its records
-  std::size_t next_ = 0;   // the row the next record in key order is expected at
+  std::optional<Query> query_;
+  std::vector<std::size_t> listed_;  // the rows the last query kept, in its order
+  std::size_t next_ = 0;             // the row the next record in key order is expected at
   std::string sortPath_;
   std::uint64_t sortGeneration_ = 0;
   std::size_t missingTexts_ = 0;

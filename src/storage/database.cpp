@@ -457,6 +457,16 @@ std::vector<std::string> Database::keys(std::string_view store) const {
   return result;
 }
 
+std::optional<RecordView> Database::view(std::string_view store, std::string_view key) const {
+  const Records* records = findStore(store);
+  if (records == nullptr)
+    return std::nullopt;
+  const auto it = records->find(key);
+  if (it == records->end())
+    return std::nullopt;
+  return RecordView(it->first, it->second);
+}
+
 void Database::forEach(std::string_view store,
                        const std::function<void(const RecordView&)>& visit) const {
   if (const Records* records = findStore(store)) {

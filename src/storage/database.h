@@ -79,6 +79,8 @@ class Database {
   std::vector<std::string> keys(std::string_view store) const;
   // Keys of the records that the finder keeps, in its order.
   std::vector<std::string> findKeys(std::string_view store, const Finder& finder) const;
+  // The record under the key, without parsing; valid until the next write. None when missing.
+  std::optional<RecordView> view(std::string_view store, std::string_view key) const;
   // Visits every record of the store in key order, without parsing.
   void forEach(std::string_view store, const std::function<void(const RecordView&)>& visit) const;
 

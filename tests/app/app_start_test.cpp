@@ -92,6 +92,8 @@ TEST_F(AppStartTest, ADropWriteIsHandledOnceAfterTheQuietPeriod) {
   start();
   ServiceRegistry& registry = services();
   auto& drops = registry.get<Store<DropDoc>>();
+  registry.get<DocFilterCubit>().setArea("garden");
+  const auto& list = registry.get<DropListCubit>();
   DropDoc drop;
   drop.id = "d1";
   drop.area = "garden";
@@ -102,6 +104,7 @@ TEST_F(AppStartTest, ADropWriteIsHandledOnceAfterTheQuietPeriod) {
     scheduler_.advance(100ms);
   }
   EXPECT_FALSE(registry.get<SyncStack>().has("d1"));
+  EXPECT_TRUE(list.state().list.empty());
   scheduler_.advance(1000ms);
 
   const auto& queue = registry.get<SyncStack>().entries();
@@ -111,6 +114,8 @@ TEST_F(AppStartTest, ADropWriteIsHandledOnceAfterTheQuietPeriod) {
   EXPECT_TRUE(registry.get<StoreCountsCubit<DropDoc>>().state().contains("garden"));
   EXPECT_TRUE(registry.get<AreasCubit>().state().contains("garden"));
   EXPECT_TRUE(registry.get<TagsCubit>().state().contains("roses"));
+  ASSERT_EQ(list.state().list.size(), 1u);
+  EXPECT_EQ(list.state().list[0]->title, "take 4");
 }
 
 TEST_F(AppStartTest, SecondStartReopensTheSameFilesWithTheSameSecrets) {

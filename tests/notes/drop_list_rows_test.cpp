@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "documents/json.h"
 #include "documents/text_helpers.h"
 #include "notes/doc_filter_cubit.h"
+#include "notes/doc_queries.h"
 #include "notes/drop_list_cubit.h"
 #include "notes/drop_list_row.h"
 #include "notes/drop_query_cache.h"
@@ -217,6 +219,107 @@ TEST_F(DropListRowsTest, SearchFindsTheSameBeforeAndAfterTheWorkerMadeTheTexts) 
   EXPECT_EQ(listed(list), later);
   filter_->setSearchText("plainnow");
   EXPECT_EQ(listed(list), (Ids{"d1000"}));
+}
+
+// A drop with random values from small sets, so that sort values tie and filters both keep and
+// leave it.
+Json randomRecord(const std::string& id, std::mt19937& random) {
+  const auto pick = [&random](const std::vector<Json>& values) {
+    return values[random() % values.size()];
+  };
+  Json changes = {
+      {"area", pick({"work", "home", nullptr})},
+      {"title", pick({"Alpha", "beta", "Gamma", nullptr})},
+      {"createdAt", pick({"2025-01-01 00:00:00.000Z", "2025-02-01 00:00:00.000Z"})},
+      {"updatedAt",
+       pick({"2025-03-01 00:00:00.000Z", "2025-03-02 00:00:00.000Z", "2025-03-03 00:00:00.000Z"})},
+      {"occurredOn", pick({"-", "2025-04-01", "2025-04-02"})},
+      {"tags", pick({Json::array(), {"a"}, {"a", "b"}, {"b"}})},
+      {"body", {{{"insert", pick({"zebra stripes\n", "plain\n"})}}}},
+  };
+  if (random() % 4 == 0)
+    changes["deletedAt"] = pick({"2025-05-01 00:00:00.000Z", "2025-05-02 00:00:00.000Z"});
+  return record(id, changes);
+}
+
+TEST_F(DropListRowsTest, UpdatingTheChangedRecordsGivesWhatAFreshQueryGives) {
+  const auto filter = [](DocFilter::Changes changes, std::optional<bool> occurred = {}) {
+    DocFilter base;
+    base.area = "work";
+    base.isOccurred = occurred;
+    return base.copyWith(changes);
+  };
+  const std::vector<std::pair<std::string, DocFilter>> filters = {
+      {"one area, newest change first", filter({})},
+      {"all areas by title", filter({.area = "", .sortAsc = true, .sortField = SortField::title})},
+      {"another area, oldest first",
+       filter({.area = "home", .sortAsc = true, .sortField = SortField::createdAt})},
+      {"trash of all areas", filter({.area = "", .isTrash = true})},
+      {"with a date", filter({.sortAsc = true, .sortField = SortField::occurredOn}, true)},
+      {"without a date", filter({.area = "", .sortAsc = true}, false)},
+      {"a tag", filter({.sortField = SortField::title,
+                        .tags = TextSet::from(std::vector<std::string>{"a"})})},
+      {"a search", filter({.area = "", .searchText = "Zebra"})},
+  };
+  std::mt19937 random(7);
+  for (const auto& [name, wanted] : filters) {
+    DropQueryCache cache;
+    cache.find(drops_.database(), "drops", wanted);
+    for (int step = 0; step < 40; ++step) {
+      std::vector<std::string> keys;
+      for (std::size_t edits = 1 + random() % 3; edits > 0; --edits) {
+        const std::string id = "d" + std::to_string(random() % 20);
+        keys.push_back(id);
+        const std::optional<Json> old = drops_.database().get("drops", id);
+        switch (random() % 5) {
+          case 0:
+            drops_.database().remove("drops", id);
+            break;
+          case 1:  // to the trash and back, or a new drop
+            if (old && old->contains("deletedAt"))
+              put(id, record(id, {{"area", (*old)["area"]}, {"deletedAt", "-"}}));
+            else
+              put(id, record(id, {{"deletedAt", "2025-05-03 00:00:00.000Z"}}));
+            break;
+          default:
+            put(id, randomRecord(id, random));
+        }
+      }
+      const auto updated = cache.update(drops_.database(), "drops", wanted, keys);
+      const auto expected = DropQueryCache().find(drops_.database(), "drops", wanted);
+      Ids ids;
+      for (std::size_t i = 0; i < updated.size(); ++i) {
+        ids.push_back(updated[i]->id);
+        if (i < expected.size()) {
+          EXPECT_EQ(*updated[i], *expected[i]) << name << ", step " << step;
+        }
+      }
+      ASSERT_EQ(ids, drops_.database().findKeys("drops", getDropDbFilter(wanted)))
+          << name << ", step " << step;
+    }
+  }
+}
+
+TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterOrAfterAFailureQueriesAgain) {
+  put("d1", record("d1"));
+  DropQueryCache cache;
+  DocFilter work;
+  work.area = "work";
+  EXPECT_EQ(cache.find(drops_.database(), "drops", work).size(), 1u);
+  put("d2", record("d2"));  // not announced to the cache
+  put("d3", record("d3", {{"area", "home"}}));
+
+  const auto home = cache.update(drops_.database(), "drops", work.copyWith({.area = "home"}), {});
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(home[0]->id, "d3");
+  EXPECT_EQ(cache.update(drops_.database(), "drops", work, {}).size(), 2u);
+
+  // A record that does not read fails the update, as it fails a query, and spoils no later one.
+  put("d4", record("d4", {{"title", 5}}));
+  EXPECT_THROW(cache.update(drops_.database(), "drops", work, {"d4"}), TypeError);
+  put("d5", record("d5"));  // not announced
+  put("d4", record("d4"));
+  EXPECT_EQ(cache.update(drops_.database(), "drops", work, {"d4"}).size(), 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtkmm/settings.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,48 @@ TEST_F(DropListScrollTest, AFocusedRowRebuiltByAReloadPassesTheFocusOn) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->get_accessible()->get_name(), "Drop 298");
   EXPECT_TRUE(inView(*row));
+}
+
+// The update after a save rebuilds only the tile of the changed drop, even one whose change time
+// stayed the same; the other tiles, the view and the focus stay as they were.
+TEST_F(DropListScrollTest, AnUpdateRebuildsOnlyTheChangedTile) {
+  showBody(true);
+  scroll().get_vadjustment()->set_value(3000);
+  settle();
+  std::vector<DropListItem*> shown;
+  std::map<std::string, DropListItem*> built;
+  for (DropListItem* row : findAll<DropListItem>(page())) {
+    built.emplace(row->get_accessible()->get_name(), row);
+    if (inView(*row))
+      shown.push_back(row);
+  }
+  ASSERT_GE(shown.size(), 2u);
+  DropListItem* focused = shown[0];
+  focused->grab_focus();
+  pumpEvents();
+  const std::string changedName = shown[1]->get_accessible()->get_name();
+  DropDoc changed = seeded[std::stoi(changedName.substr(5))];
+  changed.title = "Changed";
+  blockOn(drops().put(changed.id, changed));
+  const double before = top();
+
+  dropList().updateList({changed.id});
+  settle();
+  DropListItem* rebuilt = findNamed<DropListItem>(page(), "Changed");
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_TRUE(inView(*rebuilt));
+  EXPECT_EQ(findNamed<DropListItem>(page(), changedName), nullptr);
+  std::size_t kept = 0;
+  for (DropListItem* row : findAll<DropListItem>(page())) {
+    const auto same = built.find(row->get_accessible()->get_name());
+    if (same != built.end()) {
+      EXPECT_EQ(row, same->second) << same->first;
+      ++kept;
+    }
+  }
+  EXPECT_EQ(kept, built.size() - 1);
+  EXPECT_EQ(top(), before);
+  EXPECT_EQ(focusedRow(), focused);
 }
 
 }  // namespace

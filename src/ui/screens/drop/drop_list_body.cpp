@@ -3,6 +3,7 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "app/translations.h"
@@ -26,7 +27,7 @@ constexpr double kMinMargin = 200;
 constexpr int kLayoutPasses = 4;
 
 std::string rowKey(const DropListRow& drop) {
-  return drop.id + '\n' + drop.updatedAt;
+  return drop.id + '\n' + std::to_string(drop.revision);
 }
 
 }  // namespace
@@ -87,13 +88,36 @@ void DropListBody::showState(const DropListState& state) {
   if (state.isTrash != state_.isTrash || state.isAllAreas != state_.isAllAreas ||
       state.isOccurred != state_.isOccurred)
     dropAllRows();
+  // A drop that did not change keeps its row object, and with it its key, height and built
+  // tile: only the rows of changed drops are looked up by key.
+  std::unordered_map<const DropListRow*, std::size_t> previous;
+  previous.reserve(state_.list.size());
+  for (std::size_t i = 0; i < state_.list.size(); ++i)
+    previous.emplace(state_.list[i].get(), i);
+  std::unordered_map<std::size_t, Row*> builtAt;
+  for (auto& [key, row] : rows_)
+    builtAt.emplace(row.index, &row);
+  std::vector<std::string> oldKeys = std::move(keys_);
+  const std::vector<int> oldHeights = std::move(heights_);
+
   state_ = state;
   const std::size_t count = state_.list.size();
   keys_.clear();
   keys_.reserve(count);
   heights_.assign(count, 0);
-  std::vector<std::string> kept;
+  std::unordered_set<Row*> kept;
   for (std::size_t i = 0; i < count; ++i) {
+    const auto same = previous.find(state_.list[i].get());
+    if (same != previous.end() && same->second < oldKeys.size()) {
+      keys_.push_back(std::move(oldKeys[same->second]));
+      heights_[i] = oldHeights[same->second];
+      const auto built = builtAt.find(same->second);
+      if (built != builtAt.end()) {
+        built->second->index = i;
+        kept.insert(built->second);
+      }
+      continue;
+    }
     keys_.push_back(rowKey(*state_.list[i]));
     const auto height = measured_.find(keys_[i]);
     if (height != measured_.end())
@@ -101,13 +125,12 @@ void DropListBody::showState(const DropListState& state) {
     const auto row = rows_.find(keys_[i]);
     if (row != rows_.end()) {
       row->second.index = i;
-      kept.push_back(keys_[i]);
+      kept.insert(&row->second);
     }
   }
-  std::sort(kept.begin(), kept.end());
   std::vector<std::string> gone;
-  for (const auto& [key, row] : rows_) {
-    if (!std::binary_search(kept.begin(), kept.end(), key))
+  for (auto& [key, row] : rows_) {
+    if (!kept.contains(&row))
       gone.push_back(key);
   }
   for (const std::string& key : gone)

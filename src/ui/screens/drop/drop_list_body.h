@@ -65,7 +65,7 @@ class DropListBody : public Gtk::Overlay {
   Gtk::Spinner spinner_;
 
   DropListState state_;
-  // Per drop of the list: its key (id and change time) and its measured height, 0 when unknown.
+  // Per drop of the list: its key (id and record revision) and its measured height, 0 when unknown.
   std::vector<std::string> keys_;
   std::vector<int> heights_;
   // Top of each row, and the total height after the last one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ class DropListCubit : public Cubit<DropListState> {
   DocFilterCubit& filter_;
   DropQueryCache rows_;
   SearchTextWorker texts_;
+  std::uint64_t loads_ = 0;
   // Last, so that it ends first.
   Subscription filterSubscription_;
 };

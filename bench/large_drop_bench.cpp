@@ -199,6 +199,12 @@ void largeDropSession(benchmark::State& state) {
     });
     listFrames.reset();
     const double startStall = stalls.longestMillis();
+    auto* list = findWidget<zorv::DropListScreen>(window);
+    if (list == nullptr) {
+      state.SkipWithError("the list screen is not shown");
+      break;
+    }
+
     // Opening the large drop, until its text is drawn.
     stalls.reset();
     start = Clock::now();
@@ -227,11 +233,11 @@ void largeDropSession(benchmark::State& state) {
     // Back to the list, until it is drawn again.
     stalls.reset();
     start = Clock::now();
-    Frames listFrames(*list);
+    Frames backFrames(*list);
     zorv::Navigate().back();
     double back = 0;
     runUntil([&] {
-      if (back == 0 && listFrames.count > 0)
+      if (back == 0 && backFrames.count > 0)
         back = millisSince(start);
       return back > 0;
     });

@@ -35,6 +35,18 @@ void showStartupError(const LauncherHandOff& handOff, const std::exception_ptr& 
   handOff.window->show_all_children();
 }
 
+// For the start-up figures measured from outside.
+void logFirstPageDrawn(Gtk::Window& window) {
+  auto drawn = std::make_shared<sigc::connection>();
+  *drawn = window.signal_draw().connect(
+      [drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        logInfo("zorvapp: first page drawn");
+        drawn->disconnect();
+        return false;
+      },
+      true);
+}
+
 // The window shows as soon as the settings are read: the frame waits on a loading page while the
 // stores open off the loop, then shows the first page.
 Task<void> startAndShow(LauncherHandOff handOff) {
@@ -59,6 +71,7 @@ Task<void> startAndShow(LauncherHandOff handOff) {
     auto stores = openStores();
     co_await std::move(stores);
     runningFrame()->storesOpened();
+    logFirstPageDrawn(*handOff.window);
   } catch (const std::exception& error) {
     logError(std::string("start-up failed: ") + error.what());
     failure = std::current_exception();

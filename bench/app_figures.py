@@ -7,10 +7,11 @@ measured from outside like a user would see them. Run it inside scripts/test-ses
 
 For an empty store, the corpus in the default area and the corpus with the all-areas filter, it
 starts BUILD_DIR/bin/zorvapp N times (each on a fresh copy of the data folder, with its own
-application id) and takes the time from the start of the process to its "first frame drawn" line,
-then the resident memory 2 s later; then it times `zorvctl db stats drops` (wall time and peak
-resident memory) on the corpus. Every program runs on the first N CPUs it may use (4 by default),
-so that the figures do not depend on the size of the machine. It prints one table of medians
+application id) and takes the time from the start of the process to its "first frame drawn" line
+(the window, with a loading page while the stores open) and to its "first page drawn" line,
+then the resident memory 2 s after the first page; then it times `zorvctl db stats drops` (wall
+time and peak resident memory) on the corpus. Every program runs on the first N CPUs it may use
+(4 by default), so that the figures do not depend on the size of the machine. It prints one table of medians
 (min-max)."""
 
 import argparse
@@ -25,6 +26,8 @@ import threading
 import time
 
 FIRST_FRAME_LINE = "zorvapp: first frame drawn"
+# The window shows a loading page while the stores open; this line follows the first page.
+FIRST_PAGE_LINE = "zorvapp: first page drawn"
 START_TIMEOUT_S = 60
 MEMORY_DELAY_S = 2.0
 STOP_TIMEOUT_S = 15
@@ -90,16 +93,22 @@ def stop(process):
 
 
 def start_app(zorvapp, workspace, case):
-    """Seconds from exec to the first drawn frame, and resident memory (KiB) 2 s later."""
+    """Seconds from exec to the first drawn frame and to the first page, and resident memory
+    (KiB) 2 s after the first page."""
     run_dir = workspace.fresh_copy(case)
     drawn = threading.Event()
+    paged = threading.Event()
+    frame_at = []
     lines = []
 
     def read_errors(stream):
         for line in stream:
             lines.append(line.rstrip("\n"))
             if FIRST_FRAME_LINE in line:
+                frame_at.append(time.monotonic())
                 drawn.set()
+            if FIRST_PAGE_LINE in line:
+                paged.set()
 
     started = time.monotonic()
     process = subprocess.Popen([zorvapp], env=workspace.environment(run_dir),
@@ -108,10 +117,11 @@ def start_app(zorvapp, workspace, case):
     reader = threading.Thread(target=read_errors, args=(process.stderr,), daemon=True)
     reader.start()
     try:
-        if not drawn.wait(START_TIMEOUT_S):
-            raise RuntimeError("zorvapp drew no frame within %d s:\n%s"
+        if not drawn.wait(START_TIMEOUT_S) or not paged.wait(START_TIMEOUT_S):
+            raise RuntimeError("zorvapp drew no page within %d s:\n%s"
                                % (START_TIMEOUT_S, "\n".join(lines[-20:])))
-        seconds = time.monotonic() - started
+        page_seconds = time.monotonic() - started
+        seconds = frame_at[0] - started
         time.sleep(MEMORY_DELAY_S)
         if process.poll() is not None:
             raise RuntimeError("zorvapp ended early:\n" + "\n".join(lines[-20:]))
@@ -120,7 +130,7 @@ def start_app(zorvapp, workspace, case):
         stop(process)
         reader.join(STOP_TIMEOUT_S)
         shutil.rmtree(run_dir, ignore_errors=True)
-    return seconds, rss
+    return seconds, page_seconds, rss
 
 
 def open_in_cli(zorvctl, workspace, case):
@@ -177,13 +187,15 @@ def main():
         rows = []
         for case, name in (("empty", "empty store"), ("corpus", "default area"),
                            ("corpus-all", "all areas")):
-            starts, memory = [], []
+            starts, pages, memory = [], [], []
             for _ in range(options.runs):
-                seconds, rss = start_app(zorvapp, workspace, case)
+                seconds, page_seconds, rss = start_app(zorvapp, workspace, case)
                 starts.append(seconds)
+                pages.append(page_seconds)
                 memory.append(rss)
             rows.append((f"app start to first drawn frame, {name}", summary(starts, 1, "s", 2)))
-            rows.append((f"app RSS 2 s after the first frame, {name}",
+            rows.append((f"app start to first page drawn, {name}", summary(pages, 1, "s", 2)))
+            rows.append((f"app RSS 2 s after the first page, {name}",
                          summary(memory, 1 / 1024, "MiB", 0)))
         walls, peaks = [], []
         for _ in range(options.runs):

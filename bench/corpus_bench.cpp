@@ -86,10 +86,10 @@ void turnFor(gint64 micros) {
 }
 
 // What startApp registers, with the drop list loaded as the first screen loads it, after the
-// user's first look at it.
+// user's first look at it (or none: typing at once).
 class StartedApp {
  public:
-  explicit StartedApp(bool allAreas) {
+  StartedApp(bool allAreas, gint64 thinkMicros) {
     zorv::services().reset();
     zorv::bench::saveListFilter(corpus().dir, allAreas);
     zorv::blockOn(zorv::startApp(
@@ -103,7 +103,7 @@ class StartedApp {
     zorv::spawn(zorv::services().get<zorv::FlowActiveListCubit>().reloadList());
     started_ = turnUntil([&list] { return !list.state().isLoading && !list.state().list.empty(); });
     listed_ = list.state().list.size();
-    turnFor(kThinkMicros);
+    turnFor(thinkMicros);
   }
   ~StartedApp() {
     subscription_ = {};
@@ -116,6 +116,8 @@ class StartedApp {
   std::size_t listed() const { return listed_; }
   zorv::DropListCubit& drops() { return zorv::services().get<zorv::DropListCubit>(); }
   zorv::bench::StallMeter& stalls() { return stalls_; }
+  // The longest the loop was held during the last key: in the call or from the loop.
+  double heldMillis() const { return std::max(heldMillis_, stalls_.longestMillis()); }
 
   // Puts the text into the search field; the milliseconds until the list shows its result, or
   // none when it never did.
@@ -123,6 +125,8 @@ class StartedApp {
     const int before = shown_;
     const auto start = Clock::now();
     zorv::services().get<zorv::DocFilterCubit>().setSearchText(text);
+    // Work done inside the call holds the loop as much as work done from it.
+    heldMillis_ = millisSince(start);
     // A result equal to the one shown is not published again: then nothing is left to wait for.
     const bool shown = turnUntil([&] {
       return shown_ > before || (!drops().state().isLoading && !g_main_context_pending(nullptr));
@@ -136,6 +140,7 @@ class StartedApp {
   zorv::bench::StallMeter stalls_;
   zorv::Subscription subscription_;
   int shown_ = 0;
+  double heldMillis_ = 0;
   bool started_ = false;
   std::size_t listed_ = 0;
 };
@@ -153,12 +158,13 @@ std::vector<std::string> keystrokes() {
   return prefixes;
 }
 
-void searchKeystrokes(benchmark::State& state, bool allAreas) {
+void searchKeystrokes(benchmark::State& state, bool allAreas, gint64 thinkMicros) {
   std::vector<double> firsts;
+  std::vector<double> firstStalls;  // the longest stall of the loop during the first key
   std::vector<double> laters;
   std::size_t listed = 0;
   for (auto _ : state) {
-    StartedApp app(allAreas);
+    StartedApp app(allAreas, thinkMicros);
     if (!app.started()) {
       state.SkipWithError("the drop list did not load");
       break;
@@ -166,11 +172,14 @@ void searchKeystrokes(benchmark::State& state, bool allAreas) {
     listed = app.listed();
     std::vector<double> times;
     for (const std::string& text : keystrokes()) {
+      app.stalls().reset();
       const std::optional<double> took = app.type(text);
       if (!took) {
         state.SkipWithError("the drop list did not show the search");
         return;
       }
+      if (times.empty())
+        firstStalls.push_back(app.heldMillis());
       times.push_back(*took);
     }
     firsts.push_back(times.front());
@@ -178,16 +187,26 @@ void searchKeystrokes(benchmark::State& state, bool allAreas) {
     state.SetIterationTime(times.front() / 1000.0);
   }
   state.counters["first_ms"] = median(firsts);
+  state.counters["first_stall_ms"] = median(firstStalls);
   state.counters["later_ms"] = median(laters);
   state.counters["later_max_ms"] =
       laters.empty() ? 0 : *std::max_element(laters.begin(), laters.end());
   state.counters["listed"] = static_cast<double>(listed);
 }
-BENCHMARK_CAPTURE(searchKeystrokes, default_area, false)
+BENCHMARK_CAPTURE(searchKeystrokes, default_area, false, kThinkMicros)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(searchKeystrokes, all_areas, true)
+BENCHMARK_CAPTURE(searchKeystrokes, all_areas, true, kThinkMicros)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// Typing as soon as the list shows, while the search texts are still being made.
+BENCHMARK_CAPTURE(searchKeystrokes, default_area_at_once, false, 0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(searchKeystrokes, all_areas_at_once, true, 0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -208,7 +227,7 @@ std::vector<std::string> dropsToEdit(zorv::Store<zorv::DropDoc>& store) {
 // One edited drop saved through the store; the longest stall of the loop from the save until
 // the change listeners and what they start have finished.
 void saveStall(benchmark::State& state, bool allAreas) {
-  StartedApp app(allAreas);
+  StartedApp app(allAreas, kThinkMicros);
   if (!app.started()) {
     state.SkipWithError("the drop list did not load");
     return;

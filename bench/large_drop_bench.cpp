@@ -1,8 +1,8 @@
-// The app with one 1 MB drop among 20,000: start-up until the list's first frame, opening the
-// large drop until its text is drawn, and going back until the list is drawn again, each with
-// the longest stall of the main loop meanwhile (and for a second after, while deferred work
-// runs). Builds the real frame and screens over a generated store, so it needs a display:
-// run it through scripts/test-session.sh.
+// The app with one 1 MB drop among 20,000: start-up until the window's and the list's first
+// frames, opening the large drop until its text is drawn, and going back until the list is drawn
+// again, each with the longest stall of the main loop meanwhile (and for a second after, while
+// deferred work runs). Builds the real frame and screens over a generated store, so it needs a
+// display: run it through scripts/test-session.sh.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -140,16 +140,22 @@ struct Frames {
   sigc::connection connection;
 };
 
-// The launcher's hand-off without the desktop entry: start-up, then the frame.
+// The launcher's hand-off without the desktop entry: the settings, the frame in its loading
+// state, then the stores.
 zorv::Task<void> startFrame(std::filesystem::path dir,
                             std::shared_ptr<zorv::MemorySecretStore> secrets, Gtk::Window& window,
                             zorv::PluginRegistry& plugins, std::unique_ptr<zorv::BaseApp>& app,
-                            Frames& frames, bool& started) {
-  auto starting = zorv::startApp(zorv::AppEnvironment{.dataDir = dir, .secretStore = secrets});
-  co_await std::move(starting);
+                            Frames& frames, bool& shown, bool& filled) {
+  auto common =
+      zorv::configureAppCommon(zorv::AppEnvironment{.dataDir = dir, .secretStore = secrets});
+  co_await std::move(common);
   app = std::make_unique<zorv::BaseApp>(window, plugins);
   frames.count = 0;
-  started = true;
+  shown = true;
+  auto stores = zorv::openStores();
+  co_await std::move(stores);
+  app->storesOpened();
+  filled = true;
 }
 
 void largeDropSession(benchmark::State& state) {
@@ -170,17 +176,28 @@ void largeDropSession(benchmark::State& state) {
     std::unique_ptr<zorv::BaseApp> app;
     Frames windowFrames(window);
 
-    // Start-up: the same steps as the launcher's hand-off, up to the first frame of the list.
+    // Start-up: the same steps as the launcher's hand-off, up to the first frame of the window
+    // and then of the list.
     stalls.reset();
     auto start = Clock::now();
-    bool started = false;
-    zorv::spawn(startFrame(dir, secrets, window, plugins, app, windowFrames, started));
+    bool shown = false;
+    bool filled = false;
+    zorv::spawn(startFrame(dir, secrets, window, plugins, app, windowFrames, shown, filled));
     double firstFrame = 0;
+    double listFrame = 0;
+    std::unique_ptr<Frames> listFrames;
     runUntil([&] {
-      if (started && windowFrames.count > 0 && firstFrame == 0)
+      if (shown && windowFrames.count > 0 && firstFrame == 0)
         firstFrame = millisSince(start);
-      return firstFrame > 0;
+      if (filled && !listFrames) {
+        if (auto* screen = findWidget<zorv::DropListScreen>(window))
+          listFrames = std::make_unique<Frames>(*screen);
+      }
+      if (listFrames && listFrames->count > 0 && listFrame == 0)
+        listFrame = millisSince(start);
+      return firstFrame > 0 && listFrame > 0;
     });
+    listFrames.reset();
     const double startStall = stalls.longestMillis();
     auto* list = findWidget<zorv::DropListScreen>(window);
     if (list == nullptr) {
@@ -216,18 +233,19 @@ void largeDropSession(benchmark::State& state) {
     // Back to the list, until it is drawn again.
     stalls.reset();
     start = Clock::now();
-    Frames listFrames(*list);
+    Frames backFrames(*list);
     zorv::Navigate().back();
     double back = 0;
     runUntil([&] {
-      if (back == 0 && listFrames.count > 0)
+      if (back == 0 && backFrames.count > 0)
         back = millisSince(start);
       return back > 0;
     });
     const double backStall = stalls.longestMillis();
 
-    state.SetIterationTime((firstFrame + opened + back) / 1000.0);
+    state.SetIterationTime((listFrame + opened + back) / 1000.0);
     state.counters["startMs"] = firstFrame;
+    state.counters["listMs"] = listFrame;
     state.counters["startStallMs"] = startStall;
     state.counters["openMs"] = opened;
     state.counters["openStallMs"] = openStall;

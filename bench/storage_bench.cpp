@@ -1,6 +1,6 @@
 // The document database on a generated store of 20,000 drops with ~2 KB rich-text bodies:
 // opening (in this process, and as a whole `zorvctl` process with its peak memory), a list query,
-// one durable write and a forced compaction.
+// one durable write and a forced compaction (whole, and with the copy written off the loop).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "drop_fixture.h"
 #include "platform/file_secret_store.h"
 #include "runtime/main_loop.h"
+#include "runtime/spawn.h"
+#include "stall_meter.h"
 #include "storage/database.h"
 #include "storage/key_storage.h"
 #include "storage/local_database.h"
@@ -169,5 +172,32 @@ void forcedCompaction(benchmark::State& state) {
     db->compact(true);
 }
 BENCHMARK(forcedCompaction)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+zorv::Task<void> compactOffLoop(zorv::Database& db, bool& done) {
+  auto compaction = db.compactInBackground(true);
+  co_await compaction;
+  done = true;
+}
+
+// The same with the copy written on a worker: the time to the end, and the longest the loop
+// was held meanwhile (the snapshot, then the rename).
+void backgroundCompaction(benchmark::State& state) {
+  auto db = zorv::Database::open(fixture().path, codec(), {"drops"});
+  double longest = 0;
+  for (auto _ : state) {
+    zorv::bench::StallMeter stalls;
+    stalls.reset();
+    bool done = false;
+    const auto start = std::chrono::steady_clock::now();
+    zorv::spawn(compactOffLoop(*db, done));
+    // Spawning runs the snapshot inside this call: that holds the loop as well.
+    const double snapshot =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    zorv::currentScheduler().runUntil([&done] { return done; });
+    longest = std::max({longest, snapshot, stalls.longestMillis()});
+  }
+  state.counters["loopStallMs"] = longest;
+}
+BENCHMARK(backgroundCompaction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

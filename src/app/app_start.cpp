@@ -142,7 +142,8 @@ Task<void> handleDropChanges(ChangeBatch batch) {
     auto helper = registry.get<DropHelperCubit>().reloadList();
     co_await helper;
   }
-  registry.get<Store<DropDoc>>().database().compact();
+  auto compaction = registry.get<Store<DropDoc>>().database().compactInBackground();
+  co_await compaction;
 }
 
 Task<void> handleFlowChanges(ChangeBatch batch) {
@@ -151,7 +152,8 @@ Task<void> handleFlowChanges(ChangeBatch batch) {
   queueForSync(batch, DocType::flow);
   co_await registry.get<FlowListCubit>().reloadList();
   co_await registry.get<FlowActiveListCubit>().reloadList();
-  registry.get<Store<FlowDoc>>().database().compact();
+  auto compaction = registry.get<Store<FlowDoc>>().database().compactInBackground();
+  co_await compaction;
 }
 
 template <typename T>
@@ -216,9 +218,9 @@ Task<void> initDb() {
   state.listeners.push_back(
       std::make_unique<DebouncedChangeListener>(flows.database(), flows.name(), handleFlowChanges));
 
-  auths.database().compact();
-  syncs.database().compact();
-  deleted->store().database().compact();
+  spawn(auths.database().compactInBackground());
+  spawn(syncs.database().compactInBackground());
+  spawn(deleted->store().database().compactInBackground());
 }
 
 void initStates() {
@@ -247,11 +249,15 @@ void initStates() {
       [&drops] { return std::make_shared<FlowSortCubit>(drops); });
 }
 
-Task<void> startApp(AppEnvironment environment) {
-  co_await configureAppCommon(std::move(environment));
+Task<void> openStores() {
   co_await initDb();
   initStates();
   initSync();
+}
+
+Task<void> startApp(AppEnvironment environment) {
+  co_await configureAppCommon(std::move(environment));
+  co_await openStores();
 }
 
 }  // namespace zorv

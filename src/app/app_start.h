@@ -17,12 +17,14 @@ struct AppEnvironment {
 // Opens both settings boxes, starts their compaction and creates the holders of known areas,
 // area groups and tags.
 Task<void> configureAppCommon(AppEnvironment environment);
-// Opens the five databases, registers the sync queue, the stores and the counts, collects the
-// known areas and tags and installs the change listeners of drops and flows.
+// Opens the five databases off the loop, registers the sync queue, the stores and the counts,
+// collects the known areas and tags and installs the change listeners of drops and flows.
 Task<void> initDb();
 // Registers the list, filter, edit and account state holders.
 void initStates();
-// configureAppCommon, initDb, initStates and initSync, in this order.
+// initDb, initStates and initSync: everything after configureAppCommon, which must have run.
+Task<void> openStores();
+// configureAppCommon and openStores.
 Task<void> startApp(AppEnvironment environment);
 
 }  // namespace zorv

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "notes/doc_queries.h"
 #include "runtime/errors.h"
 #include "runtime/logger.h"
 #include "runtime/spawn.h"
@@ -18,6 +19,15 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
   DropListState loading = state();
   loading.isLoading = true;
   emit(std::move(loading));
+  const std::uint64_t load = ++loads_;
+  if (texts_.isRunning() && !listConditions(filter).search.empty()) {
+    // A search reads every text: the worker, on its cores, ends sooner than the loop would make
+    // the missing ones, and the loop stays free meanwhile.
+    auto finished = texts_.finished();
+    co_await finished;
+    if (load != loads_)
+      co_return;  // a later load shows its own result
+  }
   takeSearchTexts();
   show(rows_.find(drops_.database(), drops_.name(), filter), filter);
   co_return;

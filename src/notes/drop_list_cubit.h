@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,7 @@ class DropListCubit : public Cubit<DropListState> {
   DocFilterCubit& filter_;
   DropQueryCache rows_;
   SearchTextWorker texts_;
+  std::uint64_t loads_ = 0;
   // Last, so that it ends first.
   Subscription filterSubscription_;
 };

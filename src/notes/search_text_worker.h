@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,10 +15,11 @@
 
 namespace zorv {
 
-// Makes the search texts of many drops on a worker thread, from snapshots of their record texts
-// taken on the loop. Results become available in chunks while the work goes on; the loop takes
-// them when it next needs them and is told when all are made. Destroying the worker stops the
-// thread and waits for it, so nothing reaches the loop on its behalf afterwards.
+// Makes the search texts of many drops on worker threads (as many as the process has cores), from
+// snapshots of their record texts taken on the loop. Results become available in chunks while the
+// work goes on; the loop takes them when it next needs them and is told when all are made.
+// Destroying the worker stops the threads and waits for them, so nothing reaches the loop on its
+// behalf afterwards.
 class SearchTextWorker {
  public:
   struct Source {
@@ -45,6 +47,21 @@ class SearchTextWorker {
   // The texts made since the last call.
   std::vector<Result> takeReady();
 
+  // Resumes the awaiting coroutine on the loop once the run has ended (after `done`), at once
+  // when none runs: a search that needs every text waits for them instead of making them on the
+  // loop. A worker destroyed first never resumes it.
+  class Finished {
+   public:
+    explicit Finished(SearchTextWorker& worker) : worker_(worker) {}
+    bool await_ready() const { return !worker_.running_; }
+    void await_suspend(std::coroutine_handle<> waiting) { worker_.waiting_.push_back(waiting); }
+    void await_resume() const {}
+
+   private:
+    SearchTextWorker& worker_;
+  };
+  Finished finished() { return Finished(*this); }
+
  private:
   struct State {
     std::mutex mutex;
@@ -59,6 +76,7 @@ class SearchTextWorker {
 
   std::shared_ptr<State> state_;
   bool running_ = false;
+  std::vector<std::coroutine_handle<>> waiting_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -2,18 +2,18 @@
 
 #include <fcntl.h>
 #include <simdjson.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
 
 #include "runtime/logger.h"
+#include "runtime/run_blocking.h"
+#include "storage/database_compaction.h"
+#include "storage/database_file.h"
 #include "storage/line_chunks.h"
 #include "storage/line_decoder.h"
 #include "storage/usable_cores.h"
@@ -33,59 +33,9 @@ constexpr const char* kFormatName = "zorvapp-db";
 // superseded.
 constexpr std::size_t kCompactMinSuperseded = 300;
 constexpr double kCompactMinShare = 0.2;
-// Compaction writes the new file in pieces of about this size.
-constexpr std::size_t kCompactWriteBytes = std::size_t{1} << 20;
-
-std::string systemError(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
 
 std::string signatureJson(const std::string& signature) {
   return Json{{"signature", signature}}.dump();
-}
-
-void writeAll(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      throw DatabaseError(systemError("cannot write database " + path));
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-void syncFile(int fd, const std::string& path) {
-  if (::fdatasync(fd) != 0)
-    throw DatabaseError(systemError("cannot sync database " + path));
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0)
-    throw DatabaseError(systemError("cannot open folder " + folder.string()));
-  const int result = ::fsync(dir);
-  ::close(dir);
-  if (result != 0)
-    throw DatabaseError(systemError("cannot sync folder " + folder.string()));
-}
-
-// Opens and locks a database file, so that a second process never writes the same file.
-int openLocked(const std::filesystem::path& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-  if (fd < 0)
-    throw DatabaseError(systemError("cannot open database " + path.string()));
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    throw DatabaseError("cannot open database " + path.string() +
-                        ": it is in use by another process");
-  }
-  return fd;
-}
-
-std::filesystem::path compactionPath(const std::filesystem::path& path) {
-  return path.string() + ".compact";
 }
 
 }  // namespace
@@ -285,6 +235,7 @@ void Database::load(bool create) {
 }
 
 void Database::appendLines(const std::vector<std::string>& lines) {
+  const auto compaction = compaction_.lock();
   const std::string where = path_.string();
   if (dropTornTail_) {
     if (::ftruncate(fd_, static_cast<off_t>(validBytes_)) != 0) {
@@ -311,6 +262,8 @@ void Database::appendLines(const std::vector<std::string>& lines) {
   validBytes_ += data.size();
   lines_ += lines.size() + (lines_ == 0 ? 1 : 0);
   lineFeedMissing_ = false;
+  if (compaction)
+    compaction->addCommitted(lines);
 }
 
 void Database::commit(std::string_view store,
@@ -527,7 +480,9 @@ Subscription Database::listen(std::string_view store, ChangeListener listener) {
       });
 }
 
-bool Database::compact(bool force) {
+std::shared_ptr<DatabaseCompaction> Database::beginCompaction(bool force) {
+  if (!compaction_.expired())
+    return nullptr;
   std::size_t live = 0;
   for (const auto& entry : stores_)
     live += entry.second.size();
@@ -535,52 +490,85 @@ bool Database::compact(bool force) {
   if (!force &&
       (superseded < kCompactMinSuperseded ||
        static_cast<double>(superseded) < kCompactMinShare * static_cast<double>(lines_))) {
-    return false;
+    return nullptr;
   }
+  // Texts are shared, not copied: the snapshot costs a key and a pointer per record.
+  std::vector<DatabaseCompaction::StoreRecords> snapshot;
+  for (const auto& [store, records] : stores_) {
+    DatabaseCompaction::StoreRecords& copy = snapshot.emplace_back();
+    copy.store = store;
+    copy.records.reserve(records.size());
+    for (const auto& [key, record] : records)
+      copy.records.push_back({key, record.text});
+  }
+  auto compaction =
+      std::make_shared<DatabaseCompaction>(path_, codec_, encodeHeader(), std::move(snapshot));
+  compaction_ = compaction;
+  return compaction;
+}
 
-  const std::filesystem::path temporary = compactionPath(path_);
-  const std::string where = temporary.string();
-  int fd = -1;
+void Database::finishCompaction(DatabaseCompaction& compaction) {
+  if (compaction_.lock().get() != &compaction)
+    throw std::logic_error("database " + path_.string() + ": not its compaction under way");
+  const DatabaseCompaction::Renamed renamed = compaction.rename();
+  compaction_.reset();
+  ::close(fd_);
+  fd_ = renamed.fd;
+  validBytes_ = renamed.bytes;
+  lines_ = renamed.lines;
+  dropTornTail_ = false;
+  lineFeedMissing_ = false;
+  syncFolder(path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path());
+}
+
+namespace {
+
+DatabaseError compactionFailed(const std::exception& error) {
+  return DatabaseError(std::string("compaction failed: ") + error.what());
+}
+
+}  // namespace
+
+bool Database::compact(bool force) {
   try {
-    fd = openLocked(temporary, O_RDWR | O_CREAT | O_TRUNC | O_APPEND);
-    // Written record by record, each encoded again, so the file is never built whole in memory.
-    std::string data = encodeHeader();
-    data.push_back('\n');
-    std::uintmax_t written = 0;
-    const auto flush = [&] {
-      writeAll(fd, data, where);
-      written += data.size();
-      data.clear();
-    };
-    std::string text;
-    for (const auto& [store, records] : stores_) {
-      for (const auto& [key, record] : records) {
-        text.clear();
-        appendLineHead(text, store, key);
-        text.append(R"(,"value":)").append(*record.text).push_back('}');
-        data.append(codec_->encode(text)).push_back('\n');
-        if (data.size() >= kCompactWriteBytes)
-          flush();
-      }
-    }
-    flush();
-    syncFile(fd, where);
-    std::filesystem::rename(temporary, path_);
-    syncFolder(path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path());
-    ::close(fd_);
-    fd_ = fd;
-    validBytes_ = written;
-    lines_ = live + 1;
-    dropTornTail_ = false;
-    lineFeedMissing_ = false;
+    const auto compaction = beginCompaction(force);
+    if (!compaction)
+      return false;
+    compaction->writeSnapshot();
+    finishCompaction(*compaction);
   } catch (const std::exception& e) {
-    if (fd >= 0 && fd != fd_)
-      ::close(fd);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw DatabaseError(std::string("compaction failed: ") + e.what());
+    throw compactionFailed(e);
   }
   return true;
+}
+
+Task<bool> Database::compactInBackground(bool force) {
+  std::shared_ptr<DatabaseCompaction> compaction;
+  try {
+    compaction = beginCompaction(force);
+  } catch (const std::exception& e) {
+    throw compactionFailed(e);
+  }
+  if (!compaction)
+    co_return false;
+  const std::weak_ptr<Listeners> alive = listeners_;
+  std::exception_ptr failure;
+  try {
+    auto writing = runBlocking([compaction] { compaction->writeSnapshot(); });
+    co_await std::move(writing);
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  if (alive.expired())
+    co_return false;
+  try {
+    if (failure)
+      std::rethrow_exception(failure);
+    finishCompaction(*compaction);
+  } catch (const std::exception& e) {
+    throw compactionFailed(e);
+  }
+  co_return true;
 }
 
 DatabaseStats Database::stats() const {

@@ -15,6 +15,7 @@
 
 #include "documents/json.h"
 #include "runtime/subscription.h"
+#include "runtime/task.h"
 #include "storage/field_paths.h"
 #include "storage/finder.h"
 #include "storage/line_codec.h"
@@ -29,6 +30,8 @@ class DatabaseError : public std::runtime_error {
  public:
   explicit DatabaseError(const std::string& message) : std::runtime_error(message) {}
 };
+
+class DatabaseCompaction;
 
 struct DatabaseStats {
   std::size_t records = 0;  // live records of all stores
@@ -90,6 +93,17 @@ class Database {
   // Rewrites the file without superseded lines. Unless forced, only when enough lines are
   // superseded to be worth it. Gives whether it ran.
   bool compact(bool force = false);
+  // The same with the long part on a worker thread, while the loop goes on reading and writing;
+  // what is written meanwhile goes into the new file too. Gives false as well when a compaction
+  // is under way already, or when the database went before it ended (the file then stays as it
+  // was).
+  Task<bool> compactInBackground(bool force = false);
+  // Compaction in steps, for the two above and for tests: a snapshot of the live records (none
+  // when compaction is not worth it or under way); then, on any thread, the snapshot's
+  // writeSnapshot(); then, back here, the copy takes the lines committed meanwhile and replaces
+  // the file. Throw DatabaseError; a compaction dropped unfinished leaves the file as it was.
+  std::shared_ptr<DatabaseCompaction> beginCompaction(bool force = false);
+  void finishCompaction(DatabaseCompaction& compaction);
   DatabaseStats stats() const;
 
  private:
@@ -122,6 +136,7 @@ class Database {
   bool lineFeedMissing_ = false;  // the last line kept lacks its line feed
   std::uintmax_t validBytes_ = 0;
   std::shared_ptr<Listeners> listeners_;
+  std::weak_ptr<DatabaseCompaction> compaction_;  // the one under way
 };
 
 }  // namespace zorv

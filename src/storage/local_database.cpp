@@ -1,5 +1,6 @@
 #include "storage/local_database.h"
 
+#include "runtime/run_blocking.h"
 #include "storage/aes_db_codec.h"
 
 namespace zorv {
@@ -22,9 +23,12 @@ std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir)
 
 Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
                                                   KeyStorage& keys, std::string name) {
-  const std::string secret = co_await getDbSecret(keys, name);
-  co_return Database::open(databaseFolder(appSupportDir) / databaseFileName(name),
-                           std::make_shared<AesDbCodec>(secret), {name});
+  std::string secret = co_await getDbSecret(keys, name);
+  // Reading and decoding a large file takes a while: the loop goes on meanwhile.
+  auto opening = runBlocking(
+      [path = databaseFolder(appSupportDir) / databaseFileName(name), secret = std::move(secret),
+       name] { return Database::open(path, std::make_shared<AesDbCodec>(secret), {name}); });
+  co_return co_await std::move(opening);
 }
 
 Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path appSupportDir,
@@ -37,7 +41,10 @@ Task<std::unique_ptr<Database>> openExistingLocalDatabase(std::filesystem::path 
     throw DatabaseError("cannot open database " + path.string() +
                         ": its key is not in the secret store");
   }
-  co_return Database::openExisting(path, std::make_shared<AesDbCodec>(*secret), {name});
+  auto opening = runBlocking([path, secret = *secret, name] {
+    return Database::openExisting(path, std::make_shared<AesDbCodec>(secret), {name});
+  });
+  co_return co_await std::move(opening);
 }
 
 std::filesystem::path settingsBoxPath(const std::filesystem::path& appSupportDir,

@@ -24,7 +24,8 @@ std::string databaseFileName(std::string_view storeName);
 std::filesystem::path databaseFolder(const std::filesystem::path& appSupportDir);
 
 // Opens (creating when missing) the encrypted database file of a store name, with the store's
-// own secret from the secret store.
+// own secret from the secret store. The file is read on a worker thread; the database is then
+// used on the loop.
 Task<std::unique_ptr<Database>> openLocalDatabase(std::filesystem::path appSupportDir,
                                                   KeyStorage& keys, std::string name);
 // The same for a store that must exist already: without its file, or its secret, this throws

@@ -210,7 +210,18 @@ TEST_F(DropListRowsTest, SearchFindsTheSameBeforeAndAfterTheWorkerMadeTheTexts) 
   DropListCubit list(drops_, *filter_);
   blockOn(list.reloadList());
   ASSERT_TRUE(list.isMakingSearchTexts());
+  // Keys typed meanwhile wait for the worker's texts instead of making them on the loop; only
+  // the last key's result is shown.
+  int shown = 0;
+  const Subscription counting =
+      list.listen([&shown](const DropListState& state) { shown += state.isLoading ? 0 : 1; });
+  filter_->setSearchText("зеб");
+  filter_->setSearchText("зебра");
+  EXPECT_TRUE(list.state().isLoading);
   scheduler_.runUntil([&] { return !list.isMakingSearchTexts(); });
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(listed(list), expected);
+  filter_->setSearchText("");
   // A record written meanwhile keeps no text made before the write.
   put("d1000", record("d1000", {{"body", {{{"insert", "plain now\n"}}}}}));
   filter_->setSearchText("зебра");

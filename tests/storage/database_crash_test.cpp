@@ -11,6 +11,7 @@
 
 #include "storage/aes_db_codec.h"
 #include "storage/database.h"
+#include "storage/database_compaction.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -79,9 +80,13 @@ TEST(DatabaseCrashTest, CompactionRemovesAnIncompleteTail) {
   EXPECT_EQ(db->stats().lines, 2u);
 }
 
+enum class Compacting { no, atOnce, whileWriting };
+
 // A child process writes (and, when asked, compacts) and reports each acknowledged write through
-// a pipe; it is killed at some point, and every reported record must be in the file.
-void killWriterAndCheck(bool compacting, int acknowledgementsBeforeKill) {
+// a pipe; it is killed at some point, and every reported record must be in the file. Compacting
+// while writing, the writes go on between the compaction's snapshot, the writing of its copy and
+// the rename.
+void killWriterAndCheck(Compacting compacting, int acknowledgementsBeforeKill) {
   TempDir dir;
   const auto path = dir / "drops.db";
   int channel[2];
@@ -91,10 +96,19 @@ void killWriterAndCheck(bool compacting, int acknowledgementsBeforeKill) {
   if (child == 0) {
     ::close(channel[0]);
     auto db = Database::open(path, codec(), {"drops"});
+    std::shared_ptr<DatabaseCompaction> compaction;
     for (int i = 0;; ++i) {
       db->put("drops", "k" + std::to_string(i % 700), record(i));
-      if (compacting && i % 50 == 0)
+      if (compacting == Compacting::atOnce && i % 50 == 0)
         db->compact(true);
+      if (compacting == Compacting::whileWriting) {
+        if (i % 50 == 0)
+          compaction = db->beginCompaction(true);
+        else if (i % 50 == 20)
+          compaction->writeSnapshot();
+        else if (i % 50 == 40)
+          db->finishCompaction(*compaction);
+      }
       if (::write(channel[1], &i, sizeof i) != sizeof i)
         ::_exit(1);
     }
@@ -120,12 +134,17 @@ void killWriterAndCheck(bool compacting, int acknowledgementsBeforeKill) {
 
 TEST(DatabaseCrashTest, KilledInTheMiddleOfWrites) {
   for (const int kill : {1, 37, 900})
-    killWriterAndCheck(false, kill);
+    killWriterAndCheck(Compacting::no, kill);
 }
 
 TEST(DatabaseCrashTest, KilledInTheMiddleOfCompactions) {
   for (const int kill : {51, 260, 1203})
-    killWriterAndCheck(true, kill);
+    killWriterAndCheck(Compacting::atOnce, kill);
+}
+
+TEST(DatabaseCrashTest, KilledWhileWritingDuringCompactions) {
+  for (const int kill : {15, 30, 45, 262, 1227})
+    killWriterAndCheck(Compacting::whileWriting, kill);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "runtime/scheduler.h"
+#include "runtime/spawn.h"
 #include "storage/aes_db_codec.h"
+#include "storage/database_compaction.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -322,6 +326,95 @@ TEST_F(DatabaseTest, CompactionRewritesOnlyWhenWorthItUnlessForced) {
   EXPECT_EQ(db->count("drops"), 10u);
   EXPECT_EQ(db->get("drops", "k1"), (Json{{"i", 399}}));
   EXPECT_EQ(db->get("drops", "after"), (Json{{"i", -1}}));
+  EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
+}
+
+// Lines committed while a compaction writes its copy go into the copy too, after the snapshot.
+TEST_F(DatabaseTest, WritesDuringACompactionReachTheNewFile) {
+  auto db = open();
+  for (int i = 0; i < 400; ++i)
+    db->put("drops", "k" + std::to_string(i % 4), Json{{"i", i}});
+  const auto compaction = db->beginCompaction();
+  ASSERT_NE(compaction, nullptr);
+  EXPECT_EQ(db->beginCompaction(true), nullptr) << "one at a time";
+  db->put("drops", "k0", Json{{"i", "before the snapshot is written"}});
+  db->remove("drops", "k1");
+  compaction->writeSnapshot();
+  db->put("flows", "f", Json{{"i", "after"}});
+  db->putAll("drops", {{"k2", Json{{"i", "batch"}}}, {"k9", Json{{"i", "new"}}}});
+  db->finishCompaction(*compaction);
+  // Four records, then the five committed lines, after the header.
+  EXPECT_EQ(fileLines(path_).size(), 10u);
+  EXPECT_EQ(db->stats().lines, 10u);
+  EXPECT_EQ(db->stats().bytes, readFileBytes(path_).size());
+  EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
+  db->put("drops", "k3", Json{{"i", "on the new file"}});
+
+  const std::map<std::string, Json> expected{{"k0", Json{{"i", "before the snapshot is written"}}},
+                                             {"k2", Json{{"i", "batch"}}},
+                                             {"k3", Json{{"i", "on the new file"}}},
+                                             {"k9", Json{{"i", "new"}}}};
+  for (const bool reopened : {false, true}) {
+    if (reopened) {
+      db.reset();
+      db = open();
+    }
+    EXPECT_EQ(db->keys("drops"), (std::vector<std::string>{"k0", "k2", "k3", "k9"})) << reopened;
+    for (const auto& [key, value] : expected)
+      EXPECT_EQ(db->get("drops", key), value) << key << " " << reopened;
+    EXPECT_EQ(db->get("flows", "f"), (Json{{"i", "after"}})) << reopened;
+  }
+}
+
+TEST_F(DatabaseTest, ACompactionDroppedUnfinishedLeavesTheFileAsItWas) {
+  auto db = open();
+  for (int i = 0; i < 400; ++i)
+    db->put("drops", "k" + std::to_string(i % 4), Json{{"i", i}});
+  for (const bool written : {false, true}) {
+    const std::string before = readFileBytes(path_);
+    {
+      const auto compaction = db->beginCompaction();
+      ASSERT_NE(compaction, nullptr);
+      if (written)
+        compaction->writeSnapshot();
+    }
+    EXPECT_EQ(readFileBytes(path_), before) << written;
+    EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact")) << written;
+  }
+  db->put("drops", "k0", Json{{"i", "still written"}});
+  EXPECT_TRUE(db->compact());
+  db.reset();
+  EXPECT_EQ(open()->get("drops", "k0"), (Json{{"i", "still written"}}));
+}
+
+Task<void> compactInto(Database& db, std::optional<bool>& ran) {
+  ran = co_await db.compactInBackground(true);
+}
+
+// Off the loop: the loop writes while the worker writes the copy; a database closed meanwhile
+// keeps its file as it was.
+TEST_F(DatabaseTest, BackgroundCompactionKeepsWritesAndStopsForAClosedDatabase) {
+  auto db = open();
+  for (int i = 0; i < 2000; ++i)
+    db->put("drops", "k" + std::to_string(i % 500), Json{{"i", i}});
+  std::optional<bool> ran;
+  spawn(compactInto(*db, ran));
+  db->put("drops", "during", Json{{"i", -1}});
+  currentScheduler().runUntil([&ran] { return ran.has_value(); });
+  EXPECT_EQ(ran, true);
+  EXPECT_EQ(fileLines(path_).size(), 502u);
+  db.reset();
+  db = open();
+  EXPECT_EQ(db->count("drops"), 501u);
+  EXPECT_EQ(db->get("drops", "during"), (Json{{"i", -1}}));
+
+  const std::string before = readFileBytes(path_);
+  ran.reset();
+  spawn(compactInto(*db, ran));
+  db.reset();
+  currentScheduler().runUntil([&ran] { return ran.has_value(); });
+  EXPECT_EQ(ran, false);
+  EXPECT_EQ(readFileBytes(path_), before);
   EXPECT_FALSE(std::filesystem::exists(path_.string() + ".compact"));
 }
 

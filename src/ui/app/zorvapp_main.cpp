@@ -26,11 +26,29 @@ std::unique_ptr<BaseApp>& runningFrame() {
   return frame;
 }
 
-void firstFrameDrawn(const LauncherHandOff& handOff) {
-  if (handOff.onFirstFrame)
-    handOff.onFirstFrame();
+void showStartupError(const LauncherHandOff& handOff, const std::exception_ptr& failure) {
+  runningFrame().reset();
+  // The loading frame, if it was shown, goes with its pages.
+  if (Gtk::Widget* content = handOff.window->get_child())
+    gtk_widget_destroy(GTK_WIDGET(content->gobj()));
+  handOff.window->add(*Gtk::make_managed<StartupErrorPage>(failure));
+  handOff.window->show_all_children();
 }
 
+// For the start-up figures measured from outside.
+void logFirstPageDrawn(Gtk::Window& window) {
+  auto drawn = std::make_shared<sigc::connection>();
+  *drawn = window.signal_draw().connect(
+      [drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        logInfo("zorvapp: first page drawn");
+        drawn->disconnect();
+        return false;
+      },
+      true);
+}
+
+// The window shows as soon as the settings are read: the frame waits on a loading page while the
+// stores open off the loop, then shows the first page.
 Task<void> startAndShow(LauncherHandOff handOff) {
   auto desktopEntry = ensureLinuxDesktopFile();
   co_await std::move(desktopEntry);
@@ -39,23 +57,30 @@ Task<void> startAndShow(LauncherHandOff handOff) {
   // The error page needs texts before the settings can be read.
   setCurrentTranslations(Translations::load(assetsDir() / "i18n", "en", "en"));
   std::exception_ptr failure;
+  bool shown = false;
   try {
     AppEnvironment environment{
         .dataDir = defaultDataDir(),
         .secretStore = std::make_shared<ChannelSecretStore>(*handOff.plugins)};
-    auto start = startApp(std::move(environment));
-    co_await std::move(start);
+    auto common = configureAppCommon(std::move(environment));
+    co_await std::move(common);
+    runningFrame() = std::make_unique<BaseApp>(*handOff.window, *handOff.plugins);
+    shown = true;
+    if (handOff.onFirstFrame)
+      handOff.onFirstFrame();
+    auto stores = openStores();
+    co_await std::move(stores);
+    runningFrame()->storesOpened();
+    logFirstPageDrawn(*handOff.window);
   } catch (const std::exception& error) {
     logError(std::string("start-up failed: ") + error.what());
     failure = std::current_exception();
   }
   if (failure) {
-    handOff.window->add(*Gtk::make_managed<StartupErrorPage>(failure));
-    handOff.window->show_all_children();
-  } else {
-    runningFrame() = std::make_unique<BaseApp>(*handOff.window, *handOff.plugins);
+    showStartupError(handOff, failure);
+    if (!shown && handOff.onFirstFrame)
+      handOff.onFirstFrame();
   }
-  firstFrameDrawn(handOff);
 }
 
 }  // namespace

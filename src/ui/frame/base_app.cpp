@@ -17,7 +17,8 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
     : window_(window),
       settings_(std::make_unique<AppSettingsCubit>(services().get<SettingsBox>(kAppBoxName))),
       shell_(Gtk::make_managed<AppShell>()),
-      shown_(settings_->state()) {
+      shown_(settings_->state()),
+      plugins_(plugins) {
   context_ = std::make_unique<ScopedUiContext>(UiContext{
       .window = &window_, .appSettings = settings_.get(), .plugins = &plugins, .shell = shell_});
   applyLanguage(shown_.lang);
@@ -25,7 +26,6 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
   // The launcher shows the window only after this first frame is built.
   theme_.setWindowWidth(windowWidth(window_));
   shell_->get_style_context()->add_class("zorv-root");
-  registerAppRoutes(shell_->router());
 
   settingsChanges_ = settings_->listen([this](const AppSettings& next) {
     // Only language and dark mode rebuild the frame.
@@ -36,16 +36,13 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
     if (langChanged)
       applyLanguage(next.lang);
     theme_.apply(next.isDark);
-    shell_->router().rebuild();
-  });
-  links_ = plugins.listen(kIncomingLinksChannel, [](const Json& link) {
-    if (link.is_string())
-      uriLinkListener(link.get<std::string>());
+    if (open_)
+      shell_->router().rebuild();
   });
   resize_ = window_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
     // Pages take their text and icon sizes when they are built: a width in another band builds
     // them again, once this layout pass is over.
-    if (theme_.setWindowWidth(allocation.get_width()) && !rebuild_.connected())
+    if (theme_.setWindowWidth(allocation.get_width()) && open_ && !rebuild_.connected())
       rebuild_ = Glib::signal_idle().connect([this] {
         shell_->router().rebuild();
         return false;
@@ -54,9 +51,27 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
   keys_ =
       window_.signal_key_press_event().connect(sigc::mem_fun(*this, &BaseApp::onKeyPress), false);
 
+  loading_.get_accessible()->set_name(tr("app.loading"));
+  loading_.set_size_request(32, 32);
+  loading_.set_halign(Gtk::ALIGN_CENTER);
+  loading_.set_valign(Gtk::ALIGN_CENTER);
+  loading_.start();
+  shell_->router().add(loading_);
   window_.add(*shell_);
   shell_->show_all();
+}
+
+void BaseApp::storesOpened() {
+  if (open_)
+    return;
+  open_ = true;
+  registerAppRoutes(shell_->router());
   shell_->router().go("/");
+  shell_->router().remove(loading_);
+  links_ = plugins_.listen(kIncomingLinksChannel, [](const Json& link) {
+    if (link.is_string())
+      uriLinkListener(link.get<std::string>());
+  });
 }
 
 BaseApp::~BaseApp() {
@@ -71,7 +86,7 @@ void BaseApp::applyLanguage(const std::string& lang) {
 }
 
 bool BaseApp::onKeyPress(GdkEventKey* event) {
-  return shell_->handleKey(event);
+  return open_ && shell_->handleKey(event);
 }
 
 }  // namespace zorv

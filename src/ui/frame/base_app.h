@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -15,14 +16,20 @@ namespace zorv {
 
 // The application frame: fills the window with the shell, applies theme and language from the
 // settings and rebuilds the pages only when one of the two changes; hands incoming links to the
-// link handler.
+// link handler. It can be built while the stores are still opening: until storesOpened() it shows
+// a loading page, and no page, link or rebuild reaches what needs the stores.
 class BaseApp {
  public:
-  // Start-up must have finished: the settings box and the state holders are registered.
+  // The settings boxes must be open (configureAppCommon).
   BaseApp(Gtk::Window& window, PluginRegistry& plugins);
   ~BaseApp();
   BaseApp(const BaseApp&) = delete;
   BaseApp& operator=(const BaseApp&) = delete;
+
+  // The stores and state holders are registered (initDb, initStates): shows the first page and
+  // starts taking links.
+  void storesOpened();
+  bool showsPages() const { return open_; }
 
   AppShell& shell() { return *shell_; }
   AppSettingsCubit& settings() { return *settings_; }
@@ -37,6 +44,9 @@ class BaseApp {
   Theme theme_;
   std::unique_ptr<ScopedUiContext> context_;
   AppSettings shown_;
+  Gtk::Spinner loading_;
+  PluginRegistry& plugins_;
+  bool open_ = false;
   Subscription settingsChanges_;
   Subscription links_;
   sigc::connection resize_;

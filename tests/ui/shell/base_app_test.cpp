@@ -5,8 +5,11 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
+#include <gtkmm/spinner.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,14 +18,18 @@
 #include "app/app_start.h"
 #include "app/plugin_channels.h"
 #include "app/translations.h"
+#include "notes/drop_list_cubit.h"
 #include "runtime/logger.h"
 #include "runtime/main_loop.h"
 #include "runtime/service_registry.h"
+#include "storage/local_database.h"
 #include "storage/memory_secret_store.h"
 #include "support/temp_dir.h"
 #include "ui/app/zorvapp_main.h"
 #include "ui/frame/startup_error_page.h"
 #include "ui/navigate/navigate.h"
+#include "ui/navigate/router.h"
+#include "ui/screens/drop/drop_list_screen.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -67,6 +74,12 @@ class BaseAppTest : public ::testing::Test {
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
   }
 
+  // The frame as start-up leaves it once the stores are open.
+  void openFrame() {
+    app_ = std::make_unique<BaseApp>(window_, plugins_);
+    app_->storesOpened();
+  }
+
   TempDir dir_;
   Gtk::Window window_;
   PluginRegistry plugins_;
@@ -75,7 +88,7 @@ class BaseAppTest : public ::testing::Test {
 
 TEST_F(BaseAppTest, RebuildsOnlyForLanguageAndDarkMode) {
   LogLines log;
-  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  openFrame();
   window_.show_all();
   pumpEvents();
   EXPECT_EQ(log.count(">>> router:area-main"), 1);
@@ -121,7 +134,7 @@ TEST_F(BaseAppTest, TheFirstPageIsLaidOutForTheWindowWidthAndFollowsItsResizes) 
     pumpEvents();
   };
   // As the launcher does it: the frame is built while the window is still hidden.
-  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  openFrame();
   window_.show_all();
   pumpEvents();
   const auto first = sizes();
@@ -142,7 +155,7 @@ TEST_F(BaseAppTest, TheFirstPageIsLaidOutForTheWindowWidthAndFollowsItsResizes) 
 
 TEST_F(BaseAppTest, TheListIsBuiltOnceThroughOpeningADropAndGoingBack) {
   LogLines log;
-  app_ = std::make_unique<BaseApp>(window_, plugins_);
+  openFrame();
   window_.show_all();
   pumpEvents();
   Navigate().toDropNew(DropType::text);
@@ -160,10 +173,15 @@ TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=yandex&token=t0k");
   app_ = std::make_unique<BaseApp>(window_, plugins_);
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=google&token=t1k");
-  EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 2);
+  // Links wait while the stores are still opening.
+  EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 0);
+  app_->storesOpened();
+  plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=yandex&token=t2k");
+  EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 3);
   // Token values never reach the log.
   EXPECT_EQ(log.count("t0k"), 0);
   EXPECT_EQ(log.count("t1k"), 0);
+  EXPECT_EQ(log.count("t2k"), 0);
 }
 
 TEST(StartupFailureTest, ShowsTheErrorPageAndTheWindow) {
@@ -189,6 +207,78 @@ TEST(StartupFailureTest, ShowsTheErrorPageAndTheWindow) {
   EXPECT_TRUE(mentionsStore);
   unsetenv("ZORVAPP_DATA_DIR");
   services().reset();
+}
+
+// A secret-store plugin over memory, as the launcher's over the keyring.
+void plugMemorySecrets(PluginRegistry& plugins) {
+  auto secrets = std::make_shared<MemorySecretStore>();
+  plugins.setMethodHandler(kSecretStoreChannel,
+                           [secrets](std::string method, Json args) -> Task<Json> {
+                             const std::string key = args.at("key").get<std::string>();
+                             if (method == "read") {
+                               auto read = secrets->read(key);
+                               const auto value = co_await std::move(read);
+                               co_return value ? Json(*value) : Json(nullptr);
+                             }
+                             auto write = secrets->write(key, args.at("value").get<std::string>());
+                             co_await std::move(write);
+                             co_return nullptr;
+                           });
+}
+
+// The window shows the frame's loading page while the stores open off the loop, then the list,
+// or, for a store that does not open, the error page naming it.
+TEST(StartupTest, ShowsTheWindowWhileTheStoresOpen) {
+  for (const bool damagedStore : {false, true}) {
+    SCOPED_TRACE(damagedStore ? "damaged store" : "sound store");
+    services().reset();
+    TempDir dir;
+    setenv("ZORVAPP_DATA_DIR", dir.path().c_str(), 1);
+    if (damagedStore) {
+      std::filesystem::create_directories(databaseFolder(dir.path()));
+      std::ofstream(databaseFolder(dir.path()) / databaseFileName("drops")) << "not ours\n";
+    }
+    Gtk::Window window;
+    PluginRegistry plugins;
+    plugMemorySecrets(plugins);
+    bool loadingShown = false;
+    int shown = 0;
+    zorvappMain({.window = &window, .arguments = {}, .plugins = &plugins, .onFirstFrame = [&] {
+                   ++shown;
+                   const auto routers = findAll<Router>(window);
+                   loadingShown = routers.size() == 1 &&
+                                  dynamic_cast<Gtk::Spinner*>(
+                                      routers.front()->get_visible_child()) != nullptr &&
+                                  !services().isRegistered<DropListCubit>();
+                 }});
+    const auto settled = [&] {
+      return dynamic_cast<StartupErrorPage*>(window.get_child()) != nullptr ||
+             !findAll<DropListScreen>(window).empty();
+    };
+    for (int i = 0; i < 2000 && !settled(); ++i)
+      pumpEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(loadingShown);
+    auto* page = dynamic_cast<StartupErrorPage*>(window.get_child());
+    EXPECT_EQ(page != nullptr, damagedStore);
+    if (page != nullptr) {
+      bool namesFile = false;
+      for (auto* label : findAll<Gtk::Label>(*page))
+        namesFile |= label->get_text().find(databaseFileName("drops")) != Glib::ustring::npos;
+      EXPECT_TRUE(namesFile) << ::testing::PrintToString(labelTexts(*page));
+    } else {
+      // The loading page has left the page stack.
+      const auto routers = findAll<Router>(window);
+      ASSERT_EQ(routers.size(), 1u);
+      for (Gtk::Widget* page : routers.front()->get_children())
+        EXPECT_EQ(dynamic_cast<Gtk::Spinner*>(page), nullptr);
+    }
+    if (Gtk::Widget* content = window.get_child())
+      gtk_widget_destroy(GTK_WIDGET(content->gobj()));
+    pumpEvents();
+    unsetenv("ZORVAPP_DATA_DIR");
+    services().reset();
+  }
 }
 
 }  // namespace

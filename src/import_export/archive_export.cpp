@@ -1,0 +1,114 @@
+#include "import_export/archive_export.h"
+
+#include <utility>
+
+#include "documents/date_helpers.h"
+#include "import_export/data_files.h"
+#include "import_export/zip_archive.h"
+#include "runtime/logger.h"
+#include "runtime/run_blocking.h"
+
+namespace zorv {
+namespace {
+
+std::vector<std::shared_ptr<const std::string>> liveTexts(const Database& database,
+                                                          const std::string& store,
+                                                          const std::string& area) {
+  const auto filter =
+      Filter::allOf({Filter::equals("area", area), Filter::equals("deletedAt", nullptr)});
+  std::vector<std::shared_ptr<const std::string>> texts;
+  database.forEach(store, [&](const RecordView& record) {
+    if (filter.matches(record))
+      texts.push_back(record.sharedText());
+  });
+  return texts;
+}
+
+bool inChosenFlow(const DropDoc& drop, const std::set<std::string>& flowIds) {
+  for (const auto& [flowId, position] : drop.flows) {
+    if (flowIds.contains(flowId))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ArchiveRecords selectArchiveRecords(const Store<DropDoc>& drops, const Store<FlowDoc>& flows,
+                                    const std::string& area) {
+  return {liveTexts(drops.database(), drops.name(), area),
+          liveTexts(flows.database(), flows.name(), area)};
+}
+
+std::string archiveJson(const ArchiveRecords& records, const std::set<std::string>& flowIds) {
+  std::string text = R"({"drops":[)";
+  bool first = true;
+  for (const auto& stored : records.drops) {
+    const DropDoc drop = DropDoc::fromJson(Json::parse(*stored));
+    if (!flowIds.empty() && !inChosenFlow(drop, flowIds))
+      continue;
+    if (!std::exchange(first, false))
+      text.push_back(',');
+    text.append(drop.toJson().dump());
+  }
+  text.append(R"(],"flows":[)");
+  first = true;
+  for (const auto& stored : records.flows) {
+    const FlowDoc flow = FlowDoc::fromJson(Json::parse(*stored));
+    if (!flowIds.empty() && !flowIds.contains(flow.id))
+      continue;
+    if (!std::exchange(first, false))
+      text.push_back(',');
+    text.append(flow.toJson().dump());
+  }
+  text.append("]}");
+  return text;
+}
+
+std::string archiveBaseName(const std::string& area, std::size_t flowCount) {
+  const std::string selection = flowCount == 0 ? "all" : std::to_string(flowCount) + "_flows";
+  return dateFileFormat() + "-" + area + "-" + selection;
+}
+
+std::string filePayload(std::string bytes, const std::string& baseName, AppMimeTypes kind) {
+  if (!isZip(kind))
+    return bytes;
+  return archiveFile(bytes, extension(kind), baseName);
+}
+
+std::optional<std::filesystem::path> saveCommonDirectoryFile(std::string bytes, AppDownloadsDir dir,
+                                                             const std::string& baseName,
+                                                             AppMimeTypes kind) {
+  const std::string payload = filePayload(std::move(bytes), baseName, kind);
+  const auto folder = getDownloadsDir(dir);
+  if (!folder) {
+    logDebug("Error writing file: no access to the folder");
+    return std::nullopt;
+  }
+  const auto path = *folder / (baseName + "." + std::string(extension(kind)));
+  if (const auto error = saveFile(path, payload)) {
+    logDebug("Error writing file: " + *error);
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::string ArchiveFile::fileName() const {
+  return baseName + "." + std::string(extension(kind));
+}
+
+Task<ArchiveFile> buildArchiveFile(const Store<DropDoc>& drops, const Store<FlowDoc>& flows,
+                                   std::string area, std::set<std::string> flowIds, bool zip) {
+  ArchiveFile file{.baseName = archiveBaseName(area, flowIds.size()),
+                   .kind = zip ? AppMimeTypes::jsonZip : AppMimeTypes::json,
+                   .bytes = {}};
+  auto build = [records = selectArchiveRecords(drops, flows, area), flowIds = std::move(flowIds),
+                baseName = file.baseName, kind = file.kind] {
+    return filePayload(archiveJson(records, flowIds), baseName, kind);
+  };
+  Task<std::string> building = runBlocking(std::move(build));
+  file.bytes = co_await std::move(building);
+  co_return file;
+}
+
+}  // namespace zorv

@@ -4,8 +4,10 @@
 
 #include "cli/command.h"
 #include "cli/crypto_commands.h"
+#include "cli/data_commands.h"
 #include "cli/doc_commands.h"
 #include "cli/id_commands.h"
+#include "cli/keep_commands.h"
 #include "cli/notes_commands.h"
 #include "cli/render_commands.h"
 #include "cli/storage_commands.h"
@@ -20,9 +22,9 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {boxCommands(), cryptCommands(), dbCommands(), docCommands(), dropCommands(),
-                   flowCommands(), idCommands(), keyCommands(), renderCommands(), textCommands(),
-                   timeCommands()},
+      .children = {boxCommands(), cryptCommands(), dataCommands(), dbCommands(), docCommands(),
+                   dropCommands(), flowCommands(), idCommands(), keepCommands(), keyCommands(),
+                   renderCommands(), textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

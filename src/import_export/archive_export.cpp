@@ -32,6 +32,22 @@ bool inChosenFlow(const DropDoc& drop, const std::set<std::string>& flowIds) {
   return false;
 }
 
+// Areas of imported records are outside input: in a file name they keep letters, digits,
+// "_" and "-" (and any non-ASCII character), and nothing that could name another folder.
+std::string fileNamePart(const std::string& area) {
+  constexpr std::size_t kMaxBytes = 64;
+  std::string part;
+  for (const char c : area) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                      (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+    if (part.size() >= kMaxBytes && (byte & 0xC0) != 0x80)
+      break;
+    part.push_back(kept ? c : '_');
+  }
+  return part;
+}
+
 }  // namespace
 
 ArchiveRecords selectArchiveRecords(const Store<DropDoc>& drops, const Store<FlowDoc>& flows,
@@ -67,7 +83,7 @@ std::string archiveJson(const ArchiveRecords& records, const std::set<std::strin
 
 std::string archiveBaseName(const std::string& area, std::size_t flowCount) {
   const std::string selection = flowCount == 0 ? "all" : std::to_string(flowCount) + "_flows";
-  return dateFileFormat() + "-" + area + "-" + selection;
+  return dateFileFormat() + "-" + fileNamePart(area) + "-" + selection;
 }
 
 std::string filePayload(std::string bytes, const std::string& baseName, AppMimeTypes kind) {
@@ -76,21 +92,26 @@ std::string filePayload(std::string bytes, const std::string& baseName, AppMimeT
   return archiveFile(bytes, extension(kind), baseName);
 }
 
-std::optional<std::filesystem::path> saveCommonDirectoryFile(std::string bytes, AppDownloadsDir dir,
-                                                             const std::string& baseName,
-                                                             AppMimeTypes kind) {
-  const std::string payload = filePayload(std::move(bytes), baseName, kind);
+std::optional<std::filesystem::path> saveFolderFile(const std::string& payload, AppDownloadsDir dir,
+                                                    const std::string& fileName) {
   const auto folder = getDownloadsDir(dir);
   if (!folder) {
     logDebug("Error writing file: no access to the folder");
     return std::nullopt;
   }
-  const auto path = *folder / (baseName + "." + std::string(extension(kind)));
+  const auto path = *folder / fileName;
   if (const auto error = saveFile(path, payload)) {
     logDebug("Error writing file: " + *error);
     return std::nullopt;
   }
   return path;
+}
+
+std::optional<std::filesystem::path> saveCommonDirectoryFile(std::string bytes, AppDownloadsDir dir,
+                                                             const std::string& baseName,
+                                                             AppMimeTypes kind) {
+  return saveFolderFile(filePayload(std::move(bytes), baseName, kind), dir,
+                        baseName + "." + std::string(extension(kind)));
 }
 
 std::string ArchiveFile::fileName() const {

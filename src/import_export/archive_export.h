@@ -29,14 +29,18 @@ ArchiveRecords selectArchiveRecords(const Store<DropDoc>& drops, const Store<Flo
 // With flow ids, only those flows and the drops in at least one of them.
 std::string archiveJson(const ArchiveRecords& records, const std::set<std::string>& flowIds);
 
-// stamp-area-selection: "all", or the number of chosen flows and "_flows".
+// stamp-area-selection: "all", or the number of chosen flows and "_flows". The area keeps only
+// characters that are safe in a file name.
 std::string archiveBaseName(const std::string& area, std::size_t flowCount);
 
 // The bytes to write for a kind: zipped into one entry when the kind says so.
 std::string filePayload(std::string bytes, const std::string& baseName, AppMimeTypes kind);
 
-// Writes base name + "." + extension into the application folder; the full path, or none
-// (logged) when the folder cannot be resolved or written.
+// Writes the bytes as they are under the name into the application folder; the full path, or
+// none (logged) when the folder cannot be resolved or written.
+std::optional<std::filesystem::path> saveFolderFile(const std::string& payload, AppDownloadsDir dir,
+                                                    const std::string& fileName);
+// Writes base name + "." + extension into the application folder, zipped when the kind says so.
 std::optional<std::filesystem::path> saveCommonDirectoryFile(std::string bytes, AppDownloadsDir dir,
                                                              const std::string& baseName,
                                                              AppMimeTypes kind);

@@ -149,6 +149,20 @@ TEST_F(ArchiveTest, ExportSelectsLiveDocumentsOfTheAreaAndChosenFlows) {
   }
 }
 
+TEST_F(ArchiveTest, AreaInTheFileNameCannotNameAnotherFolder) {
+  struct Case {
+    std::string area;
+    std::string part;
+  };
+  for (const Case& c :
+       {Case{"заметки_2", "заметки_2"}, Case{"../../etc", "______etc"},
+        Case{"a/b\\c\nd", "a_b_c_d"}, Case{std::string(100, 'x'), std::string(64, 'x')},
+        Case{std::string(63, 'x') + "ёж", std::string(63, 'x') + "ё"}}) {
+    const std::string name = archiveBaseName(c.area, 0);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{6}_\d{6}-)" + c.part + "-all"))) << name;
+  }
+}
+
 TEST_F(ArchiveTest, ZippedPayloadHoldsOneEntryNamedAfterTheFile) {
   struct Case {
     const char* extension;

@@ -187,6 +187,7 @@ TEST_F(DataScreensTest, ExportScreenWritesTheChosenFlowsOfTheSelectedArea) {
   EXPECT_EQ(flowSwitches(), (Texts{tr("data.archiveData"), tr("data.internalStorage"), "Второй",
                                    "Первый", "Третий"}));
   EXPECT_TRUE(exportButton.get_visible());
+  EXPECT_EQ(textsOf(exportButton), Texts{tr("data.export.exportData")});
   auto checks = widgetsOf<Gtk::CheckButton>(*screen);
   checks[2]->set_active(true);
   checks[4]->set_active(true);

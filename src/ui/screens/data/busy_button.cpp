@@ -11,6 +11,9 @@ BusyButton::BusyButton(const std::string& icon, const std::string& text) {
   box_.pack_start(spinner_, Gtk::PACK_SHRINK);
   box_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
   add(box_);
+  // Shown here, so that the button's content appears also where the button itself is kept out
+  // of a container's show_all (shown only when it applies).
+  box_.show_all();
   set_relief(Gtk::RELIEF_NONE);
   get_accessible()->set_name(text);
 }

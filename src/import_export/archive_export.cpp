@@ -4,6 +4,7 @@
 
 #include "documents/date_helpers.h"
 #include "import_export/data_files.h"
+#include "import_export/parallel_parts.h"
 #include "import_export/zip_archive.h"
 #include "runtime/logger.h"
 #include "runtime/run_blocking.h"
@@ -56,27 +57,47 @@ ArchiveRecords selectArchiveRecords(const Store<DropDoc>& drops, const Store<Flo
           liveTexts(flows.database(), flows.name(), area)};
 }
 
-std::string archiveJson(const ArchiveRecords& records, const std::set<std::string>& flowIds) {
-  std::string text = R"({"drops":[)";
+namespace {
+
+// Each record in its record's JSON form, or "" when it is left out; on all usable cores.
+template <typename T, typename Keep>
+std::vector<std::string> recordTexts(const std::vector<std::shared_ptr<const std::string>>& stored,
+                                     Keep keep) {
+  std::vector<std::string> texts(stored.size());
+  forEachPart(stored.size(), [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      const T doc = T::fromJson(Json::parse(*stored[i]));
+      if (keep(doc))
+        texts[i] = doc.toJson().dump();
+    }
+  });
+  return texts;
+}
+
+void appendArray(std::string& text, const std::vector<std::string>& records) {
   bool first = true;
-  for (const auto& stored : records.drops) {
-    const DropDoc drop = DropDoc::fromJson(Json::parse(*stored));
-    if (!flowIds.empty() && !inChosenFlow(drop, flowIds))
+  for (const auto& record : records) {
+    if (record.empty())
       continue;
     if (!std::exchange(first, false))
       text.push_back(',');
-    text.append(drop.toJson().dump());
+    text.append(record);
   }
+}
+
+}  // namespace
+
+std::string archiveJson(const ArchiveRecords& records, const std::set<std::string>& flowIds) {
+  const auto drops = recordTexts<DropDoc>(records.drops, [&](const DropDoc& drop) {
+    return flowIds.empty() || inChosenFlow(drop, flowIds);
+  });
+  const auto flows = recordTexts<FlowDoc>(records.flows, [&](const FlowDoc& flow) {
+    return flowIds.empty() || flowIds.contains(flow.id);
+  });
+  std::string text = R"({"drops":[)";
+  appendArray(text, drops);
   text.append(R"(],"flows":[)");
-  first = true;
-  for (const auto& stored : records.flows) {
-    const FlowDoc flow = FlowDoc::fromJson(Json::parse(*stored));
-    if (!flowIds.empty() && !flowIds.contains(flow.id))
-      continue;
-    if (!std::exchange(first, false))
-      text.push_back(',');
-    text.append(flow.toJson().dump());
-  }
+  appendArray(text, flows);
   text.append("]}");
   return text;
 }

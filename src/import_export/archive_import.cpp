@@ -8,6 +8,7 @@
 
 #include "import_export/archive_text.h"
 #include "import_export/doc_import.h"
+#include "import_export/parallel_parts.h"
 #include "runtime/run_blocking.h"
 
 namespace zorv {
@@ -15,14 +16,20 @@ namespace {
 
 using Parsed = std::vector<std::optional<Json>>;
 
+// Records parsed per trip off the loop; the loop writes them in batches in between.
+constexpr std::size_t kParseStep = 2000;
+
+// Records are parsed and checked on all usable cores; the writes stay in order on the loop.
 template <typename T>
 Parsed parseRecords(const std::vector<std::string_view>& records) {
-  Parsed parsed;
-  parsed.reserve(records.size());
-  for (const std::string_view record : records) {
-    Json json = Json::parse(record, nullptr, false);
-    parsed.push_back(json.is_discarded() ? std::nullopt : readStoredForm<T>(std::move(json)));
-  }
+  Parsed parsed(records.size());
+  forEachPart(records.size(), [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      Json json = Json::parse(records[i], nullptr, false);
+      if (!json.is_discarded())
+        parsed[i] = readStoredForm<T>(std::move(json));
+    }
+  });
   return parsed;
 }
 
@@ -37,8 +44,8 @@ template <typename T>
 Task<std::size_t> importRecords(const std::vector<std::string_view>& records, Store<T>& store,
                                 Counter& counter) {
   DocImport merge(store.database(), store.name());
-  for (std::size_t start = 0; start < records.size(); start += DocImport::kBatchSize) {
-    const std::size_t end = std::min(records.size(), start + DocImport::kBatchSize);
+  for (std::size_t start = 0; start < records.size(); start += kParseStep) {
+    const std::size_t end = std::min(records.size(), start + kParseStep);
     auto work =
         [batch = std::vector<std::string_view>(records.begin() + start, records.begin() + end)] {
           return parseRecords<T>(batch);

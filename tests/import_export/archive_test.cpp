@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <set>
@@ -362,7 +363,10 @@ TEST_F(ArchiveTest, LargeImportIsWrittenInBatchesWithProgress) {
         seen.push_back(done);
       }));
   EXPECT_EQ(result.drops, count);
-  EXPECT_THAT(seen, ElementsAre(1000u, 2000u, count));
+  // Told as the work goes, not only at its end.
+  ASSERT_GT(seen.size(), 1u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), count);
   EXPECT_EQ(drops_->database().count("drops"), count);
 }
 

@@ -36,6 +36,8 @@ class ZipReader {
 
   // None when the bytes are not a readable ZIP. The bytes must outlive the reader.
   static std::unique_ptr<ZipReader> open(std::string_view bytes);
+  // A temporary would be gone before the reader reads it.
+  static std::unique_ptr<ZipReader> open(std::string&& bytes) = delete;
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;

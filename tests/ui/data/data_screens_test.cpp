@@ -196,7 +196,8 @@ TEST_F(DataScreensTest, ExportScreenWritesTheChosenFlowsOfTheSelectedArea) {
   const std::string path = waitForMessage();
   EXPECT_TRUE(path.starts_with(exportsDir().string())) << path;
   EXPECT_TRUE(path.ends_with("-work-2_flows.json.zip")) << path;
-  const auto reader = ZipReader::open(readFileBytes(path));
+  const std::string zip = readFileBytes(path);
+  const auto reader = ZipReader::open(zip);
   ASSERT_TRUE(reader);
   const Json archive = Json::parse(*reader->read(0).bytes);
   EXPECT_EQ(archive["flows"].size(), 2u);

@@ -5,8 +5,10 @@
 #include "cli/account_commands.h"
 #include "cli/command.h"
 #include "cli/crypto_commands.h"
+#include "cli/data_commands.h"
 #include "cli/doc_commands.h"
 #include "cli/id_commands.h"
+#include "cli/keep_commands.h"
 #include "cli/notes_commands.h"
 #include "cli/render_commands.h"
 #include "cli/storage_commands.h"
@@ -33,10 +35,10 @@ int main(int argc, char** argv) {
   const Command root{
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
-      .children = {accountCommands(), boxCommands(), cryptCommands(), dbCommands(), docCommands(),
-                   withMore(dropCommands(), dropTrashCommands()),
-                   withMore(flowCommands(), flowTrashCommands()), idCommands(), keyCommands(),
-                   renderCommands(), syncCommands(), textCommands(), timeCommands()},
+      .children = {accountCommands(), boxCommands(), cryptCommands(), dataCommands(), dbCommands(),
+                   docCommands(), withMore(dropCommands(), dropTrashCommands()),
+                   withMore(flowCommands(), flowTrashCommands()), idCommands(), keepCommands(),
+                   keyCommands(), renderCommands(), syncCommands(), textCommands(), timeCommands()},
   };
   std::vector<std::string> args(argv + 1, argv + argc);
   Io io{std::cin, std::cout, std::cerr};

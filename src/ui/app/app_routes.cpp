@@ -7,6 +7,9 @@
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "ui/navigate/router.h"
+#include "ui/screens/data/data_downloads_screen.h"
+#include "ui/screens/data/data_export_screen.h"
+#include "ui/screens/data/data_import_screen.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/screens/drop/drop_routes.h"
 #include "ui/screens/info/app_info_screen.h"
@@ -43,6 +46,9 @@ void registerAppRoutes(Router& router) {
   router.addRoute(routeInfo(), screenPage<InfoScreen>("info"));
   router.addRoute(routeAppInfo(), screenPage<AppInfoScreen>("app-info"));
   router.addRoute(routeTest(), screenPage<TestScreen>("test"));
+  router.addRoute(routeExports(), screenPage<DataExportScreen>("exports"));
+  router.addRoute(routeImports(), screenPage<DataImportScreen>("imports"));
+  router.addRoute(routeDownloads(), screenPage<DataDownloadsScreen>("downloads"));
 }
 
 }  // namespace zorv

@@ -146,6 +146,20 @@ TEST_F(DropListScreenTest, DrawerEntriesLeadToTheirScreens) {
   g_signal_emit_by_name(drawerEntry("About")->gobj(), "popup-menu", &handled);
   pumpEvents();
   EXPECT_EQ(shell_->router().location(), "/app-info");
+  // The data entries close the drawer and open their screens.
+  for (const auto& [name, route] :
+       {std::pair{"Export data", &routeExports()}, std::pair{"Import data", &routeImports()},
+        std::pair{"Downloads", &routeDownloads()}}) {
+    shell_->router().addRoute(*route, [](const RouteContext&) -> std::optional<RoutePage> {
+      return RoutePage{.main = Gtk::make_managed<Gtk::Label>("data")};
+    });
+    shell_->router().go("/");
+    pumpEvents();
+    openDrawer();
+    drawerEntry(name)->clicked();
+    pumpEvents();
+    EXPECT_EQ(shell_->router().location(), route->path()) << name;
+  }
 }
 
 }  // namespace

@@ -90,8 +90,14 @@ DropListDrawer::DropListDrawer(std::function<void()> onClose)
   get_style_context()->add_class("drop-list-drawer");
   get_style_context()->add_provider(drawerStyle(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   pack_start(*header(), Gtk::PACK_SHRINK);
-  for (Gtk::Widget* entry :
-       {flowsEntry(), dropHelperEntry(), trashEntry(), infoEntry(), versionEntry()})
+  for (Gtk::Widget* entry : {flowsEntry(), dropHelperEntry(), trashEntry(),
+                             dataEntry("document-send-symbolic", "app.drawer.dataExport",
+                                       [] { Navigate().toExports(); }),
+                             dataEntry("document-open-symbolic", "app.drawer.dataImport",
+                                       [] { Navigate().toImports(); }),
+                             dataEntry("folder-download-symbolic", "app.drawer.dataDownloads",
+                                       [] { Navigate().toDownloads(); }),
+                             infoEntry(), versionEntry()})
     entries_.pack_start(*entry, Gtk::PACK_SHRINK);
   scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroll_.add(entries_);
@@ -178,6 +184,14 @@ Gtk::Widget* DropListDrawer::trashEntry() {
                     onClose_();
                     services().get<DocFilterCubit>().toggleTrash();
                   });
+}
+
+Gtk::Widget* DropListDrawer::dataEntry(const char* icon, const char* key,
+                                       std::function<void()> go) {
+  return entryRow(icon, tr(key), [this, go = std::move(go)] {
+    onClose_();
+    go();
+  });
 }
 
 Gtk::Widget* DropListDrawer::infoEntry() {

@@ -26,6 +26,8 @@ class DropListDrawer : public Gtk::Box {
   Gtk::Widget* flowsEntry();
   Gtk::Widget* dropHelperEntry();
   Gtk::Widget* trashEntry();
+  // Closes the drawer, then goes to one of the data screens.
+  Gtk::Widget* dataEntry(const char* icon, const char* key, std::function<void()> go);
   Gtk::Widget* infoEntry();
   Gtk::Widget* versionEntry();
   void showReadonly(bool readonly);

@@ -1,0 +1,175 @@
+// Archives on the realistic corpus: importing 20,000 drops into an empty store and again (nothing
+// new), exporting them to a zipped archive, and importing a Keep Takeout of 5,000 notes.
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "corpus.h"
+#include "documents/drop_doc.h"
+#include "documents/flow_doc.h"
+#include "import_export/archive_export.h"
+#include "import_export/archive_import.h"
+#include "import_export/keep_import.h"
+#include "runtime/main_loop.h"
+#include "runtime/manual_scheduler.h"
+#include "storage/local_database.h"
+#include "storage/memory_secret_store.h"
+
+namespace {
+
+using namespace zorv;
+
+constexpr int kDrops = 20000;
+constexpr int kKeepNotes = 5000;
+
+// Stores in a fresh folder, removed at the end.
+struct Stores {
+  std::filesystem::path dir;
+  MemorySecretStore secrets;
+  KeyStorage keys{secrets};
+  std::unique_ptr<Store<DropDoc>> drops;
+  std::unique_ptr<Store<FlowDoc>> flows;
+
+  Stores() {
+    char pattern[] = "/tmp/zorv-archive-bench-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    drops = blockOn(initStore<DropDoc>(dir, keys, "drops"));
+    flows = blockOn(initStore<FlowDoc>(dir, keys, "flows"));
+  }
+  ~Stores() {
+    drops.reset();
+    flows.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// The corpus's drops, all in one area and none in the trash, as one archive text.
+const std::string& corpusArchive() {
+  static const std::string text = [] {
+    bench::CorpusGenerator generator;
+    std::string drops;
+    for (int i = 0; i < kDrops; ++i) {
+      Json drop = generator.drop(i);
+      drop["area"] = "work";
+      drop["deletedAt"] = nullptr;
+      drops += (i == 0 ? "" : ",") + drop.dump();
+    }
+    return R"({"drops":[)" + drops + R"(],"flows":[]})";
+  }();
+  return text;
+}
+
+std::string keepTakeout() {
+  bench::CorpusGenerator generator;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+  zip_source_keep(target);
+  std::vector<std::string> notes;
+  notes.reserve(kKeepNotes);
+  for (int i = 0; i < kKeepNotes; ++i) {
+    const Json drop = generator.drop(i);
+    const std::int64_t created = 1'600'000'000'000'000 + std::int64_t{i} * 1'000'000;
+    notes.push_back(Json{{"color", "DEFAULT"},
+                         {"isTrashed", false},
+                         {"title", drop["title"]},
+                         {"textContent", drop["body"].dump()},
+                         {"labels", Json::array({Json{{"name", "#work"}}})},
+                         {"createdTimestampUsec", created},
+                         {"userEditedTimestampUsec", created + 1000}}
+                        .dump());
+    const std::string name = "Takeout/Keep/note-" + std::to_string(i) + ".json";
+    zip_file_add(archive, name.c_str(),
+                 zip_source_buffer(archive, notes.back().data(), notes.back().size(), 0),
+                 ZIP_FL_ENC_UTF_8);
+  }
+  if (zip_close(archive) != 0)
+    throw std::runtime_error("cannot write the Takeout");
+  zip_stat_t status;
+  zip_source_stat(target, &status);
+  std::string bytes(status.size, '\0');
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), status.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  return bytes;
+}
+
+void BM_ImportIntoEmptyStore(benchmark::State& state) {
+  ManualScheduler scheduler;
+  ScopedScheduler scope(scheduler);
+  const std::string& text = corpusArchive();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto stores = std::make_unique<Stores>();
+    std::string bytes = text;
+    state.ResumeTiming();
+    const ArchiveImport result =
+        blockOn(importArchive(std::move(bytes), false, *stores->drops, *stores->flows));
+    if (result.drops != kDrops)
+      state.SkipWithError("not every drop was imported");
+    state.PauseTiming();
+    stores.reset();
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_ImportAgainNothingNew(benchmark::State& state) {
+  ManualScheduler scheduler;
+  ScopedScheduler scope(scheduler);
+  Stores stores;
+  blockOn(importArchive(corpusArchive(), false, *stores.drops, *stores.flows));
+  for (auto _ : state) {
+    const ArchiveImport result =
+        blockOn(importArchive(corpusArchive(), false, *stores.drops, *stores.flows));
+    if (result.drops != 0)
+      state.SkipWithError("drops were imported twice");
+  }
+}
+
+void BM_ExportZipped(benchmark::State& state) {
+  ManualScheduler scheduler;
+  ScopedScheduler scope(scheduler);
+  Stores stores;
+  blockOn(importArchive(corpusArchive(), false, *stores.drops, *stores.flows));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const ArchiveFile file =
+        blockOn(buildArchiveFile(*stores.drops, *stores.flows, "work", {}, true));
+    bytes = file.bytes.size();
+  }
+  state.counters["zipMB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_KeepTakeout(benchmark::State& state) {
+  ManualScheduler scheduler;
+  ScopedScheduler scope(scheduler);
+  const std::string takeout = keepTakeout();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto stores = std::make_unique<Stores>();
+    std::string bytes = takeout;
+    state.ResumeTiming();
+    const KeepImport result = blockOn(importKeepTakeout(std::move(bytes), *stores->drops));
+    if (result.count != kKeepNotes)
+      state.SkipWithError("not every note was imported");
+    state.PauseTiming();
+    stores.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_ImportIntoEmptyStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ImportAgainNothingNew)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ExportZipped)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_KeepTakeout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace

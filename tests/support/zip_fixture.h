@@ -1,0 +1,57 @@
+#pragma once
+
+#include <zip.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorv::testing {
+
+// A ZIP built in memory from (name, content) entries in this order, deflated; a name ending in
+// "/" is a folder.
+inline std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+  if (archive == nullptr)
+    throw std::runtime_error("cannot start a test ZIP");
+  zip_source_keep(target);
+  for (const auto& [name, content] : entries) {
+    if (name.ends_with("/")) {
+      zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
+      continue;
+    }
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  if (zip_close(archive) != 0)
+    throw std::runtime_error("cannot write a test ZIP");
+  zip_stat_t status;
+  zip_source_stat(target, &status);
+  std::string bytes(status.size, '\0');
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), status.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  return bytes;
+}
+
+// Rewrites the uncompressed size that the local and central headers declare for every entry.
+inline std::string withDeclaredSize(std::string zip, std::uint32_t size) {
+  auto patch = [&](const std::string& signature, std::size_t offset) {
+    for (std::size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4)) {
+      for (int i = 0; i < 4; ++i)
+        zip[at + offset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
+  };
+  patch(std::string("PK\x03\x04", 4), 22);
+  patch(std::string("PK\x01\x02", 4), 24);
+  return zip;
+}
+
+}  // namespace zorv::testing

@@ -20,16 +20,9 @@ std::optional<RenewedTokens> tokensFromAnswer(const HttpResponse& response, std:
     logWarning("token renewal at the " + std::string(step) + " gave no JSON object");
     return std::nullopt;
   }
-  const Json& access = member(*json, "access_token");
-  const Json& refresh = member(*json, "refresh_token");
-  if (!access.is_string() || access.get<std::string>().empty() ||
-      (!refresh.is_null() && !refresh.is_string())) {
+  std::optional<RenewedTokens> tokens = tokensFromJson(*json);
+  if (!tokens)
     logWarning("token renewal at the " + std::string(step) + " gave no access token");
-    return std::nullopt;
-  }
-  RenewedTokens tokens{access.get<std::string>()};
-  if (refresh.is_string() && !refresh.get<std::string>().empty())
-    tokens.refreshToken = refresh.get<std::string>();
   return tokens;
 }
 
@@ -73,6 +66,18 @@ Task<std::string> renew(std::shared_ptr<RenewalState> state) {
 }
 
 }  // namespace
+
+std::optional<RenewedTokens> tokensFromJson(const Json& json) {
+  const Json& access = member(json, "access_token");
+  const Json& refresh = member(json, "refresh_token");
+  if (!access.is_string() || access.get<std::string>().empty() ||
+      (!refresh.is_null() && !refresh.is_string()))
+    return std::nullopt;
+  RenewedTokens tokens{access.get<std::string>()};
+  if (refresh.is_string() && !refresh.get<std::string>().empty())
+    tokens.refreshToken = refresh.get<std::string>();
+  return tokens;
+}
 
 Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http,
                                                 std::string relayUrl, std::string refreshToken) {

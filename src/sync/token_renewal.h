@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/json.h"
 #include "runtime/task.h"
 #include "sync/http_client.h"
 #include "sync/service_addresses.h"
@@ -17,6 +18,10 @@ struct RenewedTokens {
   std::string accessToken;
   std::optional<std::string> refreshToken{};
 };
+
+// The tokens of a token endpoint's JSON answer: a non-empty "access_token" and, when present and
+// not empty, "refresh_token"; none when the access token is missing or a value has a wrong kind.
+std::optional<RenewedTokens> tokensFromJson(const Json& json);
 
 // POST relay + "/api/refresh" with {"refresh_token": ...}; none on any failure.
 Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http,

@@ -47,11 +47,20 @@ struct RenewalState {
 };
 
 Task<std::string> renew(std::shared_ptr<RenewalState> state) {
-  std::optional<RenewedTokens> tokens =
-      co_await renewAtRelay(state->http, state->addresses.authRelayUrl, state->refreshToken);
-  if (!tokens && !state->addresses.googleClientId.empty()) {
-    tokens = co_await renewAtTokenEndpoint(state->http, state->addresses.googleTokenUrl,
-                                           state->addresses.googleClientId, state->refreshToken);
+  // With a client id of our own, accounts are linked by the browser sign-in, whose refresh
+  // tokens only the token endpoint knows: it goes first, so their renewal never waits for the
+  // relay nor hands it their refresh token. The relay stays for accounts linked through it.
+  std::optional<RenewedTokens> tokens;
+  if (!state->addresses.googleClientId.empty()) {
+    Task<std::optional<RenewedTokens>> atEndpoint =
+        renewAtTokenEndpoint(state->http, state->addresses.googleTokenUrl,
+                             state->addresses.googleClientId, state->refreshToken);
+    tokens = co_await atEndpoint;
+  }
+  if (!tokens) {
+    Task<std::optional<RenewedTokens>> atRelay =
+        renewAtRelay(state->http, state->addresses.authRelayUrl, state->refreshToken);
+    tokens = co_await atRelay;
   }
   if (!tokens)
     co_return state->accessToken;

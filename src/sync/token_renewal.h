@@ -33,8 +33,9 @@ Task<std::optional<RenewedTokens>> renewAtTokenEndpoint(std::shared_ptr<HttpClie
                                                         std::string tokenUrl, std::string clientId,
                                                         std::string refreshToken);
 
-// The renewal a Google disk client is given for an account with a refresh token: the relay
-// first, then the token endpoint when a client id is set. It remembers the latest refresh token
+// The renewal a Google disk client is given for an account with a refresh token: the token
+// endpoint first when a client id is set (accounts of the browser sign-in), then the relay
+// (accounts linked through it). It remembers the latest refresh token
 // and the latest access token; `onRenewed` (may be empty) lets the account side store the new
 // tokens. When both fail it gives the latest access token it knows, which the client then meets
 // as one more 401.

@@ -7,6 +7,7 @@
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "ui/navigate/router.h"
+#include "ui/screens/auth/auth_routes.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/screens/drop/drop_routes.h"
 #include "ui/screens/info/app_info_screen.h"
@@ -38,6 +39,7 @@ void registerAppRoutes(Router& router) {
   });
   router.addRoute(routeDropHelper(), buildDropHelperRoute);
   router.addRoute(routeDropGet(), buildDropEditRoute);
+  router.addRoute(routeAuth(), buildAuthRoute);
   router.addRoute(routeSettings(), screenPage<SettingsScreen>("settings"));
   router.addRoute(routeGroupedAreas(), screenPage<GroupedAreasScreen>("grouped-areas"));
   router.addRoute(routeInfo(), screenPage<InfoScreen>("info"));

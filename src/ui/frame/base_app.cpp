@@ -3,12 +3,14 @@
 #include <glibmm/main.h>
 
 #include "app/assets_dir.h"
+#include "app/in_route.h"
 #include "app/link_listener.h"
 #include "app/translations.h"
 #include "documents/locale_settings.h"
 #include "runtime/service_registry.h"
 #include "storage/local_database.h"
 #include "storage/settings_box.h"
+#include "sync/auth_link.h"
 #include "ui/app/app_routes.h"
 
 namespace zorv {
@@ -38,9 +40,14 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
     theme_.apply(next.isDark);
     shell_->router().rebuild();
   });
-  links_ = plugins.listen(kIncomingLinksChannel, [](const Json& link) {
-    if (link.is_string())
-      uriLinkListener(link.get<std::string>());
+  links_ = plugins.listen(kIncomingLinksChannel, [this](const Json& link) {
+    if (!link.is_string())
+      return;
+    uriLinkListener(link.get<std::string>());
+    // An account is linked only from the account screen, after the user confirmed it there.
+    if (const auto auth = parseAuthLink(link.get<std::string>()))
+      shell_->router().go(auth->query.empty() ? routeAuth().path()
+                                              : routeAuth().path({}, auth->query));
   });
   resize_ = window_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
     // Pages take their text and icon sizes when they are built: a width in another band builds

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,8 @@
 #include "sync/auth_current_cubit.h"
 #include "sync/auth_list_cubit.h"
 #include "sync/http_message.h"
+#include "sync/oauth_error.h"
+#include "sync/oauth_login.h"
 
 namespace zorv::cli {
 namespace {
@@ -163,6 +167,59 @@ int link(Args args, Io& io) {
     if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
       throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
     const std::optional<AuthDoc> linked = blockOn(accounts.store->findByStringValue(*token));
+    io.out << (linked ? linked->id : "") << "\n";
+    return kExitOk;
+  });
+}
+
+// Five minutes by default, as in the app; an hour at most.
+std::chrono::seconds loginTimeout(const std::optional<std::string>& text) {
+  constexpr long kMaxSeconds = 3600;
+  if (!text)
+    return std::chrono::duration_cast<std::chrono::seconds>(OAuthLoopbackListener::kDefaultTimeout);
+  long seconds = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
+  if (error != std::errc() || end != text->data() + text->size() || seconds <= 0 ||
+      seconds > kMaxSeconds) {
+    throw CliError(kExitUsage, "--timeout-seconds takes a whole number of seconds from 1 to " +
+                                   std::to_string(kMaxSeconds));
+  }
+  return std::chrono::seconds(seconds);
+}
+
+int login(Args args, Io& io) {
+  const std::string usage = "zorvctl account login yandex|google [--timeout-seconds N]";
+  const Parsed parsed = parseArgs(args, 1, {"--timeout-seconds"}, {}, usage);
+  const std::optional<DiskType> disk = diskTypeFromString(parsed.positional[0]);
+  if (disk != DiskType::yandex && disk != DiskType::google)
+    throw CliError(kExitUsage, "usage: " + usage);
+  const std::chrono::seconds timeout = loginTimeout(parsed.get("--timeout-seconds"));
+  const std::shared_ptr<AccountInfo> info = accountInfoFromEnvironment();
+  // The sign-in runs before the data folder is opened, so the app is not locked out while the
+  // browser is on the provider's page.
+  OAuthLogin signIn(*disk, info->addresses(), timeout);
+  const UrlOpener printAddress = [&io](std::string url) -> Task<bool> {
+    io.out << url << std::endl;
+    co_return true;
+  };
+  RenewedTokens tokens;
+  try {
+    tokens = blockOn(signIn.authorize(printAddress));
+  } catch (const OAuthError& e) {
+    throw CliError(kExitFailed, std::string("sign-in failed: ") + e.what());
+  }
+  return withAccounts(io, info, [&](Accounts& accounts) {
+    AuthTokenAnswer answer{};
+    try {
+      answer = blockOn(accounts.list->addToken(tokens.accessToken, std::string(diskTypeName(*disk)),
+                                               tokens.refreshToken));
+    } catch (const HttpError& e) {
+      throw CliError(kExitFailed, std::string("the login service gave no answer: ") + e.what());
+    }
+    if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
+      throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
+    const std::optional<AuthDoc> linked =
+        blockOn(accounts.store->findByStringValue(tokens.accessToken));
     io.out << (linked ? linked->id : "") << "\n";
     return kExitOk;
   });
@@ -327,6 +384,12 @@ Command accountCommands() {
       .name = "account",
       .summary = "Linked cloud accounts, the current account and the accounts' secret keys.",
       .children = {
+          Command{.name = "login",
+                  .arguments = "yandex|google [--timeout-seconds N]",
+                  .summary = "Sign in through the browser: print the address to open, wait for "
+                             "the provider's redirect to this machine, link the account and "
+                             "print its id.",
+                  .run = login},
           Command{.name = "link",
                   .arguments = "yandex|google --token-env VAR [--refresh-env VAR]",
                   .summary = "Link the account of the OAuth token in the environment variable "

@@ -36,14 +36,25 @@ Task<void> AuthListCubit::loadList() {
 
 Task<AuthTokenAnswer> AuthListCubit::addToken(std::optional<std::string> token, std::string type,
                                               std::optional<std::string> refresh) {
+  Task<ResolvedToken> resolving =
+      resolveToken(std::move(token), std::move(type), std::move(refresh));
+  ResolvedToken resolved = co_await resolving;
+  if (!resolved.account)
+    co_return resolved.answer;
+  Task<AuthTokenAnswer> storing = storeAccount(std::move(*resolved.account));
+  co_return co_await storing;
+}
+
+Task<ResolvedToken> AuthListCubit::resolveToken(std::optional<std::string> token, std::string type,
+                                                std::optional<std::string> refresh) {
   if (!token || token->empty())
-    co_return AuthTokenAnswer::emptyToken;
+    co_return ResolvedToken{AuthTokenAnswer::emptyToken};
   const std::optional<DiskType> diskType = diskTypeFromString(type);
   if (!diskType)
-    co_return AuthTokenAnswer::emptyDisk;
+    co_return ResolvedToken{AuthTokenAnswer::emptyDisk};
   const std::optional<AuthDoc> holder = co_await store_.findByStringValue(*token);
   if (holder)
-    co_return AuthTokenAnswer::duplicateToken;
+    co_return ResolvedToken{AuthTokenAnswer::duplicateToken};
 
   std::optional<std::string> login;
   std::optional<std::string> avatar;
@@ -51,7 +62,7 @@ Task<AuthTokenAnswer> AuthListCubit::addToken(std::optional<std::string> token, 
     const Json answer = co_await info().getYandexInfo(*token);
     login = nonEmptyText(answer, "login");
     if (!login)
-      co_return AuthTokenAnswer::emptyLogin;
+      co_return ResolvedToken{AuthTokenAnswer::emptyLogin};
     const Json& avatarId = member(answer, "default_avatar_id");
     if (avatarId.is_string())
       avatar = co_await info().loadYandexIcon(avatarId.get<std::string>());
@@ -59,23 +70,34 @@ Task<AuthTokenAnswer> AuthListCubit::addToken(std::optional<std::string> token, 
     const Json answer = co_await info().getGoogleInfo(*token);
     const std::optional<std::string> email = nonEmptyText(answer, "email");
     if (!email)
-      co_return AuthTokenAnswer::emptyLogin;
+      co_return ResolvedToken{AuthTokenAnswer::emptyLogin};
     login = email->substr(0, email->find('@'));
     if (answer.contains("picture"))
       avatar = co_await info().loadGoogleAvatar(*token);
   } else {
-    co_return AuthTokenAnswer::unknownDisk;
+    co_return ResolvedToken{AuthTokenAnswer::unknownDisk};
   }
 
   if (refresh && refresh->empty())
     refresh.reset();
-  AuthDoc doc = AuthDoc::init(std::move(avatar), *diskType, std::move(*login), std::move(refresh),
-                              std::move(*token));
-  const std::string id = doc.id;
-  co_await store_.put(id, std::move(doc));
+  co_return ResolvedToken{
+      *diskType == DiskType::yandex ? AuthTokenAnswer::addedYandex : AuthTokenAnswer::addedGoogle,
+      AuthDoc::init(std::move(avatar), *diskType, std::move(*login), std::move(refresh),
+                    std::move(*token))};
+}
+
+Task<AuthTokenAnswer> AuthListCubit::storeAccount(AuthDoc account) {
+  const std::optional<AuthDoc> holder = co_await store_.findByStringValue(account.token);
+  if (holder)
+    co_return AuthTokenAnswer::duplicateToken;
+  const DiskType diskType = account.diskType.value_or(DiskType::local);
+  if (account.token.empty() || (diskType != DiskType::yandex && diskType != DiskType::google))
+    co_return AuthTokenAnswer::unknownDisk;
+  const std::string id = account.id;
+  co_await store_.put(id, std::move(account));
   co_await loadList();
-  co_return *diskType == DiskType::yandex ? AuthTokenAnswer::addedYandex
-                                          : AuthTokenAnswer::addedGoogle;
+  co_return diskType == DiskType::yandex ? AuthTokenAnswer::addedYandex
+                                         : AuthTokenAnswer::addedGoogle;
 }
 
 Task<std::optional<AuthDoc>> AuthListCubit::getToken(std::string id) {

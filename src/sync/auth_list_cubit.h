@@ -14,6 +14,13 @@
 
 namespace zorv {
 
+// A token's account as the provider tells it, not stored yet, so a person can confirm it first.
+struct ResolvedToken {
+  // addedYandex or addedGoogle when `account` is set; otherwise why the token cannot be linked.
+  AuthTokenAnswer answer;
+  std::optional<AuthDoc> account{};  // disk type, login and picture filled in
+};
+
 struct AuthListState {
   std::vector<AuthDoc> list{};
 
@@ -34,6 +41,12 @@ class AuthListCubit : public Cubit<AuthListState> {
   // caller.
   Task<AuthTokenAnswer> addToken(std::optional<std::string> token, std::string type,
                                  std::optional<std::string> refresh);
+  // addToken's checks and provider questions without storing anything.
+  Task<ResolvedToken> resolveToken(std::optional<std::string> token, std::string type,
+                                   std::optional<std::string> refresh);
+  // Stores an account that resolveToken gave and reloads the list; duplicateToken when its token
+  // was linked meanwhile.
+  Task<AuthTokenAnswer> storeAccount(AuthDoc account);
   Task<std::optional<AuthDoc>> getToken(std::string id);
   // Writes the account under its id and reloads the list; gives the written record.
   Task<AuthDoc> updateToken(AuthDoc doc);

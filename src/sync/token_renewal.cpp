@@ -20,16 +20,9 @@ std::optional<RenewedTokens> tokensFromAnswer(const HttpResponse& response, std:
     logWarning("token renewal at the " + std::string(step) + " gave no JSON object");
     return std::nullopt;
   }
-  const Json& access = member(*json, "access_token");
-  const Json& refresh = member(*json, "refresh_token");
-  if (!access.is_string() || access.get<std::string>().empty() ||
-      (!refresh.is_null() && !refresh.is_string())) {
+  std::optional<RenewedTokens> tokens = tokensFromJson(*json);
+  if (!tokens)
     logWarning("token renewal at the " + std::string(step) + " gave no access token");
-    return std::nullopt;
-  }
-  RenewedTokens tokens{access.get<std::string>()};
-  if (refresh.is_string() && !refresh.get<std::string>().empty())
-    tokens.refreshToken = refresh.get<std::string>();
   return tokens;
 }
 
@@ -54,11 +47,20 @@ struct RenewalState {
 };
 
 Task<std::string> renew(std::shared_ptr<RenewalState> state) {
-  std::optional<RenewedTokens> tokens =
-      co_await renewAtRelay(state->http, state->addresses.authRelayUrl, state->refreshToken);
-  if (!tokens && !state->addresses.googleClientId.empty()) {
-    tokens = co_await renewAtTokenEndpoint(state->http, state->addresses.googleTokenUrl,
-                                           state->addresses.googleClientId, state->refreshToken);
+  // With a client id of our own, accounts are linked by the browser sign-in, whose refresh
+  // tokens only the token endpoint knows: it goes first, so their renewal never waits for the
+  // relay nor hands it their refresh token. The relay stays for accounts linked through it.
+  std::optional<RenewedTokens> tokens;
+  if (!state->addresses.googleClientId.empty()) {
+    Task<std::optional<RenewedTokens>> atEndpoint =
+        renewAtTokenEndpoint(state->http, state->addresses.googleTokenUrl,
+                             state->addresses.googleClientId, state->refreshToken);
+    tokens = co_await atEndpoint;
+  }
+  if (!tokens) {
+    Task<std::optional<RenewedTokens>> atRelay =
+        renewAtRelay(state->http, state->addresses.authRelayUrl, state->refreshToken);
+    tokens = co_await atRelay;
   }
   if (!tokens)
     co_return state->accessToken;
@@ -73,6 +75,18 @@ Task<std::string> renew(std::shared_ptr<RenewalState> state) {
 }
 
 }  // namespace
+
+std::optional<RenewedTokens> tokensFromJson(const Json& json) {
+  const Json& access = member(json, "access_token");
+  const Json& refresh = member(json, "refresh_token");
+  if (!access.is_string() || access.get<std::string>().empty() ||
+      (!refresh.is_null() && !refresh.is_string()))
+    return std::nullopt;
+  RenewedTokens tokens{access.get<std::string>()};
+  if (refresh.is_string() && !refresh.get<std::string>().empty())
+    tokens.refreshToken = refresh.get<std::string>();
+  return tokens;
+}
 
 Task<std::optional<RenewedTokens>> renewAtRelay(std::shared_ptr<HttpClient> http,
                                                 std::string relayUrl, std::string refreshToken) {

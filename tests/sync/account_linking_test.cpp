@@ -165,6 +165,28 @@ TEST_F(AccountLinkingTest, RelinkingReplacesTheRecordAndDropsItsKeyButTheSameTok
   EXPECT_FALSE(docs[0].key);
 }
 
+TEST_F(AccountLinkingTest, ResolvingATokenStoresNothingUntilTheAccountIsStored) {
+  const ResolvedToken resolved = blockOn(accounts_->resolveToken("yandex-token", "yandex", "r1"));
+  EXPECT_EQ(resolved.answer, AuthTokenAnswer::addedYandex);
+  ASSERT_TRUE(resolved.account);
+  EXPECT_EQ(resolved.account->id, "ivan@yandex");
+  EXPECT_EQ(resolved.account->login, "ivan");
+  EXPECT_EQ(resolved.account->diskType, DiskType::yandex);
+  EXPECT_EQ(resolved.account->avatar, encodeBase64(kPicture));
+  EXPECT_TRUE(stored().empty());
+  EXPECT_TRUE(accounts_->state().list.empty());
+
+  EXPECT_EQ(blockOn(accounts_->storeAccount(*resolved.account)), AuthTokenAnswer::addedYandex);
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].refresh, "r1");
+  EXPECT_EQ(accounts_->state().list.size(), 1u);
+  // A token linked meanwhile (another confirmation, another window) is not stored twice.
+  EXPECT_EQ(blockOn(accounts_->storeAccount(*resolved.account)), AuthTokenAnswer::duplicateToken);
+  const ResolvedToken again = blockOn(accounts_->resolveToken("yandex-token", "yandex", {}));
+  EXPECT_EQ(again.answer, AuthTokenAnswer::duplicateToken);
+  EXPECT_FALSE(again.account);
+}
+
 TEST_F(AccountLinkingTest, YandexLoginErrorsReachTheCallerWithoutTheTokenAndStoreNothing) {
   EXPECT_THROW(link("secret-yandex-token", "yandex"), HttpError);
   answerOn(yandex_.server(), "/info", {200, "<html>", "text/html"});

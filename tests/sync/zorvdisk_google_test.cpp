@@ -197,7 +197,7 @@ TEST_F(ZorvdiskGoogleTest, RenewalFallsBackToTheTokenEndpointAndFailsOnlyOnce) {
   EXPECT_EQ(fake_.renewals(), 0);
   EXPECT_EQ(fake_.server().requests().size(), 3u);  // 401, failed relay, resend answered 401
 
-  clientId_ = "client-1";
+  clientId_ = fake_.oauth().clientId();
   disk_ = connect(renewal());
   fake_.setRotateRefreshToken(true);
   fake_.expireAccessToken();

@@ -9,6 +9,7 @@
 #include "documents/timestamp.h"
 #include "fake_disk/drive_query_matcher.h"
 #include "fake_disk/fake_clock_text.h"
+#include "fake_disk/fake_oauth_codes.h"
 #include "fake_disk/json_fields_filter.h"
 
 namespace zorv::fakes {
@@ -62,22 +63,6 @@ Json fullJson(const FakeGoogleDrive::File& file) {
 Json defaultFileJson(const FakeGoogleDrive::File& file) {
   return Json{
       {"kind", "drive#file"}, {"id", file.id}, {"name", file.name}, {"mimeType", file.mimeType}};
-}
-
-// Form fields of an application/x-www-form-urlencoded body.
-std::map<std::string, std::string> formFields(const std::string& body) {
-  std::map<std::string, std::string> fields;
-  GHashTable* params = g_uri_parse_params(body.c_str(), -1, "&", G_URI_PARAMS_WWW_FORM, nullptr);
-  if (params == nullptr)
-    return fields;
-  GHashTableIter it;
-  gpointer key = nullptr;
-  gpointer value = nullptr;
-  g_hash_table_iter_init(&it, params);
-  while (g_hash_table_iter_next(&it, &key, &value))
-    fields[static_cast<const char*>(key)] = static_cast<const char*>(value);
-  g_hash_table_unref(params);
-  return fields;
 }
 
 }  // namespace
@@ -152,14 +137,10 @@ FakeResponse FakeGoogleDrive::handle(const FakeRequest& request) {
       return FakeResponse::json(400, R"({"error":"invalid_request"})");
     return renew(body["refresh_token"].get<std::string>());
   }
-  if (request.path == "/token" && request.method == "POST") {
-    const auto form = formFields(request.body);
-    const auto grant = form.find("grant_type");
-    const auto refresh = form.find("refresh_token");
-    if (grant == form.end() || grant->second != "refresh_token" || refresh == form.end())
-      return FakeResponse::json(400, R"({"error":"invalid_request"})");
-    return renew(refresh->second);
-  }
+  if (request.path == "/o/oauth2/v2/auth" && request.method == "GET")
+    return oauth_.authorize(request);
+  if (request.path == "/token" && request.method == "POST")
+    return token(formFields(request.body));
   if (request.path.starts_with("/avatar/"))
     return {200, std::string("\x89PNG\r\n\x1a\n", 8) + "fake-avatar", "image/png", {}, false};
   if (request.header("authorization") != "Bearer " + accessToken_)
@@ -181,6 +162,28 @@ FakeResponse FakeGoogleDrive::handle(const FakeRequest& request) {
   if (request.path.starts_with("/drive/v3/files/"))
     return files(request, request.path.substr(std::string("/drive/v3/files/").size()));
   return error(404, "notFound", "Not Found");
+}
+
+FakeResponse FakeGoogleDrive::token(const std::map<std::string, std::string>& form) {
+  const auto grant = form.find("grant_type");
+  if (grant != form.end() && grant->second == "authorization_code") {
+    if (std::optional<FakeResponse> refused = oauth_.checkCodeGrant(form))
+      return *refused;
+    // Offline access was asked for, so the first exchange hands out the refresh token.
+    const Json body{{"access_token", issueToken()},
+                    {"expires_in", 3599},
+                    {"refresh_token", refreshToken_},
+                    {"scope", "https://www.googleapis.com/auth/drive.appdata"},
+                    {"token_type", "Bearer"}};
+    return FakeResponse::json(200, body.dump());
+  }
+  const auto refresh = form.find("refresh_token");
+  if (grant == form.end() || grant->second != "refresh_token" || refresh == form.end())
+    return FakeOAuthCodes::tokenError(400, "unsupported_grant_type", "Invalid grant_type.");
+  const auto client = form.find("client_id");
+  if (client == form.end() || client->second != oauth_.clientId())
+    return FakeOAuthCodes::tokenError(401, "invalid_client", "The OAuth client was not found.");
+  return renew(refresh->second);
 }
 
 FakeResponse FakeGoogleDrive::renew(const std::string& refreshToken) {

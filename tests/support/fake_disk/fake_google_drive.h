@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "fake_disk/fake_http_server.h"
+#include "fake_disk/fake_oauth_codes.h"
 
 namespace zorv::fakes {
 
 // Google Drive v3 in the application-data space ("q" queries with their escaping, "spaces",
 // "pageSize" and page tokens, "orderBy", "fields", md5Checksum, create/PATCH/media
-// upload/delete), the user information service, the OAuth token endpoint and the authorization
-// relay's "/api/refresh". One access token is valid at a time: after expireAccessToken() every
-// request answers 401 until a renewed token is used.
+// upload/delete), the user information service, the OAuth authorize page and token endpoint
+// (authorization code with PKCE, refresh grant) and the authorization relay's "/api/refresh". One
+// access token is valid at a time: after expireAccessToken() every request answers 401 until a
+// renewed token is used.
 class FakeGoogleDrive {
  public:
   explicit FakeGoogleDrive(std::string accessToken = "google-access",
@@ -24,6 +26,10 @@ class FakeGoogleDrive {
   std::string driveUrl() const { return baseUrl() + "/drive/v3"; }
   std::string uploadUrl() const { return baseUrl() + "/upload/drive/v3"; }
   std::string tokenUrl() const { return baseUrl() + "/token"; }
+  // The root of the authorize page "/o/oauth2/v2/auth" (ZORVAPP_GOOGLE_OAUTH_URL).
+  std::string oauthUrl() const { return baseUrl(); }
+  // The client id the authorize page and the token endpoint accept.
+  FakeOAuthCodes& oauth() { return oauth_; }
   FakeHttpServer& server() { return server_; }
 
   // The one access token that works now.
@@ -62,6 +68,7 @@ class FakeGoogleDrive {
   FakeResponse list(const FakeRequest& request);
   FakeResponse create(const FakeRequest& request);
   FakeResponse upload(const FakeRequest& request, const std::string& id);
+  FakeResponse token(const std::map<std::string, std::string>& form);
   FakeResponse renew(const std::string& refreshToken);
   FakeResponse fileAnswer(const FakeRequest& request, const File& file) const;
   std::string newId();
@@ -74,6 +81,7 @@ class FakeGoogleDrive {
   int renewals_ = 0;
   std::uint64_t nextId_ = 1;
   std::map<std::string, File> files_;
+  FakeOAuthCodes oauth_{"fake-google-client", "Bad Request"};
   FakeHttpServer server_;
 };
 

@@ -103,6 +103,10 @@ FakeResponse FakeYandexDisk::handle(const FakeRequest& request) {
   }
   if (request.path == "/info")
     return loginInfo(request);
+  if (request.path == "/authorize" && request.method == "GET")
+    return oauth_.authorize(request);
+  if (request.path == "/token" && request.method == "POST")
+    return token(formFields(request.body));
   if (!request.path.starts_with("/v1/disk/resources"))
     return error(404, "NotFoundError", "Resource not found.");
   if (!authorized(request))
@@ -119,6 +123,29 @@ FakeResponse FakeYandexDisk::handle(const FakeRequest& request) {
   if (request.path == "/v1/disk/resources/download" && request.method == "GET")
     return link(request, *path, false);
   return error(405, "MethodNotAllowedError", "Method not allowed.");
+}
+
+FakeResponse FakeYandexDisk::token(const std::map<std::string, std::string>& form) {
+  const auto grant = form.find("grant_type");
+  if (grant != form.end() && grant->second == "authorization_code") {
+    if (std::optional<FakeResponse> refused = oauth_.checkCodeGrant(form))
+      return *refused;
+  } else if (grant != form.end() && grant->second == "refresh_token") {
+    const auto client = form.find("client_id");
+    const auto refresh = form.find("refresh_token");
+    if (client == form.end() || client->second != oauth_.clientId())
+      return FakeOAuthCodes::tokenError(400, "invalid_client", "Client not found");
+    if (refresh == form.end() || refresh->second != refreshToken_)
+      return FakeOAuthCodes::tokenError(400, "invalid_grant", "Token has expired");
+  } else {
+    return FakeOAuthCodes::tokenError(400, "unsupported_grant_type", "Invalid grant_type");
+  }
+  // Yandex hands out a year-long access token with its refresh token.
+  const Json body{{"access_token", token_},
+                  {"expires_in", 31536000},
+                  {"refresh_token", refreshToken_},
+                  {"token_type", "bearer"}};
+  return FakeResponse::json(200, body.dump());
 }
 
 FakeResponse FakeYandexDisk::loginInfo(const FakeRequest& request) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fake_disk/fake_http_server.h"
+#include "fake_disk/fake_oauth_codes.h"
 
 namespace zorv::fakes {
 
@@ -22,6 +23,10 @@ class FakeYandexDisk {
   // REST root, login information and avatar service all live here.
   std::string baseUrl() const { return server_.baseUrl(); }
   FakeHttpServer& server() { return server_; }
+  // The OAuth root: "/authorize" and "/token" (ZORVAPP_YANDEX_OAUTH_URL).
+  std::string oauthUrl() const { return baseUrl(); }
+  FakeOAuthCodes& oauth() { return oauth_; }
+  const std::string& refreshToken() const { return refreshToken_; }
 
   void setToken(std::string token) { token_ = std::move(token); }
   void setLogin(std::string login) { login_ = std::move(login); }
@@ -51,11 +56,13 @@ class FakeYandexDisk {
   FakeResponse link(const FakeRequest& request, const std::string& path, bool upload);
   FakeResponse transfer(const FakeRequest& request);
   FakeResponse loginInfo(const FakeRequest& request);
+  FakeResponse token(const std::map<std::string, std::string>& form);
   std::optional<std::string> relativePath(const std::string& path) const;
   bool authorized(const FakeRequest& request) const;
   void write(const std::string& path, Node node);
 
   std::string token_;
+  std::string refreshToken_ = "yandex-refresh";
   std::string login_ = "ivan";
   int uploadStatus_ = 201;
   bool redirectDownloads_ = true;
@@ -64,6 +71,7 @@ class FakeYandexDisk {
   std::map<std::string, Node> nodes_;
   std::map<std::string, std::string> uploadLinks_;    // link id → path
   std::map<std::string, std::string> downloadLinks_;  // link id → path
+  FakeOAuthCodes oauth_{"fake-yandex-client", "Code has expired"};
   FakeHttpServer server_;
 };
 

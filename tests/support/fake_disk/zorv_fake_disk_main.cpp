@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
       std::cout << "export ZORVAPP_YANDEX_DISK_URL=" << base << "\n"
                 << "export ZORVAPP_YANDEX_LOGIN_URL=" << base << "\n"
                 << "export ZORVAPP_YANDEX_AVATAR_URL=" << base << "\n"
+                << "export ZORVAPP_YANDEX_OAUTH_URL=" << yandex->oauthUrl() << "\n"
+                << "export ZORVAPP_YANDEX_CLIENT_ID=" << yandex->oauth().clientId() << "\n"
                 << "# access token: " << (token.empty() ? "yandex-token" : token) << "\n";
     } else {
       google = std::make_unique<zorv::fakes::FakeGoogleDrive>(
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
                 << "export ZORVAPP_GOOGLE_UPLOAD_URL=" << google->uploadUrl() << "\n"
                 << "export ZORVAPP_GOOGLE_API_URL=" << base << "\n"
                 << "export ZORVAPP_GOOGLE_TOKEN_URL=" << google->tokenUrl() << "\n"
+                << "export ZORVAPP_GOOGLE_OAUTH_URL=" << google->oauthUrl() << "\n"
+                << "export ZORVAPP_GOOGLE_CLIENT_ID=" << google->oauth().clientId() << "\n"
                 << "export ZORVAPP_AUTH_RELAY_URL=" << base << "\n"
                 << "# access token: " << google->accessToken() << ", refresh token: " << refresh
                 << "\n";

@@ -70,6 +70,15 @@ TEST_F(AuthScreenTest, ABrowserThatCannotOpenGivesTheDisksFailureMessage) {
   }
 }
 
+// The real sign-in: without a URL opener the browser cannot open, and no port stays open.
+TEST_F(AuthScreenTest, TheBrowserSignInWithoutAnOpenerSaysSo) {
+  showRoot([] { return Gtk::make_managed<AuthScreen>(); });
+  row(tr("auth.yandex", {{"domain", "(ru)"}}))->clicked();
+  ASSERT_TRUE(pumpUntil([this] { return shell_->messageShown(); }));
+  EXPECT_EQ(shell_->messageText(), tr("auth.yandexFail"));
+  EXPECT_TRUE(accounts().state().list.empty());
+}
+
 TEST_F(AuthScreenTest, AccountRowsShowTheCurrentOneAndLongPressClearsOrSelects) {
   const AuthDoc first = addAccount(DiskType::yandex, "ivan");
   const AuthDoc second = addAccount(DiskType::google, "ivan");

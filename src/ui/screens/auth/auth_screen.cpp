@@ -17,6 +17,8 @@
 #include "sync/auth_current_cubit.h"
 #include "sync/auth_list_cubit.h"
 #include "sync/auth_urls.h"
+#include "sync/oauth_error.h"
+#include "sync/oauth_login.h"
 #include "ui/frame/ui_context.h"
 #include "ui/navigate/app_messenger.h"
 #include "ui/navigate/bottom_sheet.h"
@@ -55,14 +57,23 @@ Task<void> runSignIn(AuthSignIn signIn, DiskType disk, bool com, std::shared_ptr
 
 AuthSignIn defaultAuthSignIn() {
   return [](DiskType disk, bool com) -> Task<bool> {
+    ServiceAddresses addresses = ServiceAddresses::fromEnvironment();
+    if (com && addresses.yandexOauthUrl == ServiceAddresses::defaults().yandexOauthUrl)
+      addresses.yandexOauthUrl = "https://oauth.yandex.com";
     PluginRegistry& plugins = pluginRegistry();
     UrlOpener opener = [&plugins](std::string url) { return openUrl(plugins, std::move(url)); };
-    if (disk == DiskType::google) {
-      Task<bool> launching = launchGoogleAuth(ServiceAddresses::fromEnvironment(), opener);
-      co_return co_await launching;
+    OAuthLogin login(disk, addresses);
+    Task<AuthTokenAnswer> linking =
+        loginAndLink(login, disk, services().get<AuthListCubit>(), std::move(opener));
+    try {
+      const AuthTokenAnswer answer = co_await linking;
+      AppMessenger::pushKey(std::string(authTokenAnswerMessage(answer)));
+    } catch (const OAuthError& error) {
+      if (error.kind() == OAuthError::Kind::openFailed)
+        co_return false;
+      AppMessenger::pushKey(std::string(error.messageKey()));
     }
-    Task<bool> launching = launchYandexAuth(ServiceAddresses::fromEnvironment(), opener, com);
-    co_return co_await launching;
+    co_return true;
   };
 }
 

@@ -15,11 +15,12 @@
 
 namespace zorv {
 
-// Starts linking an account of a disk in the browser; gives whether the browser could be
+// Links an account of a disk through the browser; gives false when the browser could not be
 // opened. `com` picks Yandex's international sign-in.
 using AuthSignIn = std::function<Task<bool>(DiskType disk, bool com)>;
 
-// The sign-in through the URL opener plugin.
+// The browser sign-in with a loopback redirect, opened through the URL opener plugin; its
+// outcome goes to the message bar.
 AuthSignIn defaultAuthSignIn();
 
 // The linked accounts: sign-in rows, then one row per account with its key button. Rebuilt

@@ -40,15 +40,6 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
     theme_.apply(next.isDark);
     shell_->router().rebuild();
   });
-  links_ = plugins.listen(kIncomingLinksChannel, [this](const Json& link) {
-    if (!link.is_string())
-      return;
-    uriLinkListener(link.get<std::string>());
-    // An account is linked only from the account screen, after the user confirmed it there.
-    if (const auto auth = parseAuthLink(link.get<std::string>()))
-      shell_->router().go(auth->query.empty() ? routeAuth().path()
-                                              : routeAuth().path({}, auth->query));
-  });
   resize_ = window_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
     // Pages take their text and icon sizes when they are built: a width in another band builds
     // them again, once this layout pass is over.
@@ -64,6 +55,16 @@ BaseApp::BaseApp(Gtk::Window& window, PluginRegistry& plugins)
   window_.add(*shell_);
   shell_->show_all();
   shell_->router().go("/");
+  // After the first page: a link that arrived during start-up may lead to another one.
+  links_ = plugins.listen(kIncomingLinksChannel, [this](const Json& link) {
+    if (!link.is_string())
+      return;
+    uriLinkListener(link.get<std::string>());
+    // An account is linked only from the account screen, after the user confirmed it there.
+    if (const auto auth = parseAuthLink(link.get<std::string>()))
+      shell_->router().go(auth->query.empty() ? routeAuth().path()
+                                              : routeAuth().path({}, auth->query));
+  });
 }
 
 BaseApp::~BaseApp() {

@@ -165,6 +165,8 @@ TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {
   // A link that arrived during start-up waits for the frame.
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=yandex&token=t0k");
   app_ = std::make_unique<BaseApp>(window_, plugins_);
+  // It leads to the account screen, not to the first page that start-up shows.
+  EXPECT_EQ(app_->shell().router().location().rfind("/auth?type=yandex", 0), 0u);
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=google&token=t1k");
   EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 2);
   // Token values never reach the log.

@@ -3,12 +3,14 @@
 #include <glibmm/main.h>
 
 #include "app/assets_dir.h"
+#include "app/in_route.h"
 #include "app/link_listener.h"
 #include "app/translations.h"
 #include "documents/locale_settings.h"
 #include "runtime/service_registry.h"
 #include "storage/local_database.h"
 #include "storage/settings_box.h"
+#include "sync/auth_link.h"
 #include "ui/app/app_routes.h"
 
 namespace zorv {
@@ -68,9 +70,15 @@ void BaseApp::storesOpened() {
   registerAppRoutes(shell_->router());
   shell_->router().go("/");
   shell_->router().remove(loading_);
-  links_ = plugins_.listen(kIncomingLinksChannel, [](const Json& link) {
-    if (link.is_string())
-      uriLinkListener(link.get<std::string>());
+  // After the first page: a link that arrived during start-up may lead to another one.
+  links_ = plugins_.listen(kIncomingLinksChannel, [this](const Json& link) {
+    if (!link.is_string())
+      return;
+    uriLinkListener(link.get<std::string>());
+    // An account is linked only from the account screen, after the user confirmed it there.
+    if (const auto auth = parseAuthLink(link.get<std::string>()))
+      shell_->router().go(auth->query.empty() ? routeAuth().path()
+                                              : routeAuth().path({}, auth->query));
   });
 }
 

@@ -24,13 +24,16 @@
 #include "runtime/service_registry.h"
 #include "storage/local_database.h"
 #include "storage/memory_secret_store.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "sync/auth_list_cubit.h"
 #include "ui/app/zorvapp_main.h"
 #include "ui/frame/startup_error_page.h"
 #include "ui/navigate/navigate.h"
 #include "ui/navigate/router.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/pointer_press.h"
 #include "ui/support/widget_search.h"
 
 namespace zorv::testing {
@@ -168,6 +171,9 @@ TEST_F(BaseAppTest, TheListIsBuiltOnceThroughOpeningADropAndGoingBack) {
 }
 
 TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {
+  // The account screen asks the providers about the tokens: a closed loopback port answers.
+  const ScopedEnv yandexLogin("ZORVAPP_YANDEX_LOGIN_URL", "http://127.0.0.1:9");
+  const ScopedEnv googleApi("ZORVAPP_GOOGLE_API_URL", "http://127.0.0.1:9");
   LogLines log;
   // A link that arrived during start-up waits for the frame.
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=yandex&token=t0k");
@@ -176,12 +182,18 @@ TEST_F(BaseAppTest, EveryIncomingLinkReachesTheHandlerOnce) {
   // Links wait while the stores are still opening.
   EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 0);
   app_->storesOpened();
+  // They lead to the account screen, not to the first page that start-up shows.
+  EXPECT_EQ(app_->shell().router().location().rfind("/auth?type=google", 0), 0u);
   plugins_.sendEvent(kIncomingLinksChannel, "app.zorvapp.Zorvapp://auth?type=yandex&token=t2k");
   EXPECT_EQ(log.count("uriLinkListener: link with parameters type, token"), 3);
   // Token values never reach the log.
   EXPECT_EQ(log.count("t0k"), 0);
   EXPECT_EQ(log.count("t1k"), 0);
   EXPECT_EQ(log.count("t2k"), 0);
+  // The account screen opens; nothing is linked without the user's consent.
+  EXPECT_EQ(app_->shell().router().location().rfind("/auth?", 0), 0u);
+  pumpFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(services().get<AuthListCubit>().state().list.empty());
 }
 
 TEST(StartupFailureTest, ShowsTheErrorPageAndTheWindow) {

@@ -16,6 +16,8 @@
 #include "ui/frame/ui_context.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/navigate/navigate.h"
+#include "ui/screens/auth/auth_list_tile.h"
+#include "ui/screens/auth/drawer_sync_section.h"
 #include "ui/sheets/set_flows_modal.h"
 
 namespace zorv {
@@ -90,14 +92,17 @@ DropListDrawer::DropListDrawer(std::function<void()> onClose)
   get_style_context()->add_class("drop-list-drawer");
   get_style_context()->add_provider(drawerStyle(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   pack_start(*header(), Gtk::PACK_SHRINK);
-  for (Gtk::Widget* entry : {flowsEntry(), dropHelperEntry(), trashEntry(),
-                             dataEntry("document-send-symbolic", "app.drawer.dataExport",
-                                       [] { Navigate().toExports(); }),
-                             dataEntry("document-open-symbolic", "app.drawer.dataImport",
-                                       [] { Navigate().toImports(); }),
-                             dataEntry("folder-download-symbolic", "app.drawer.dataDownloads",
-                                       [] { Navigate().toDownloads(); }),
-                             infoEntry(), versionEntry()})
+  for (Gtk::Widget* entry :
+       {static_cast<Gtk::Widget*>(Gtk::make_managed<AuthListTile>(onClose_)), flowsEntry(),
+        dropHelperEntry(), trashEntry(),
+        dataEntry("document-send-symbolic", "app.drawer.dataExport",
+                  [] { Navigate().toExports(); }),
+        dataEntry("document-open-symbolic", "app.drawer.dataImport",
+                  [] { Navigate().toImports(); }),
+        dataEntry("folder-download-symbolic", "app.drawer.dataDownloads",
+                  [] { Navigate().toDownloads(); }),
+        static_cast<Gtk::Widget*>(Gtk::make_managed<DrawerSyncSection>(sections_)), infoEntry(),
+        versionEntry()})
     entries_.pack_start(*entry, Gtk::PACK_SHRINK);
   scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroll_.add(entries_);

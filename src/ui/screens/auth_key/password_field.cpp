@@ -27,7 +27,7 @@ PasswordField::PasswordField(std::function<void(const std::string&)> onChanged,
   entry_.set_hexpand(true);
   entry_.set_has_frame(false);
   entry_.get_accessible()->set_name(label);
-  entry_.signal_changed().connect([this] { onChanged_(entry_.get_text()); });
+  changed_ = entry_.signal_changed().connect([this] { onChanged_(entry_.get_text()); });
   eye_.set_image_from_icon_name(kShowIcon);
   eye_.set_relief(Gtk::RELIEF_NONE);
   eye_.get_accessible()->set_name(tr("app.crypt.showPassword"));
@@ -47,7 +47,9 @@ PasswordField::PasswordField(std::function<void(const std::string&)> onChanged,
 
 PasswordField::~PasswordField() {
   cancelAutoHide();
-  // The buffer is not left holding the password once the field is gone.
+  // The buffer is not left holding the password once the field is gone; its owner, going away
+  // too, is not told.
+  changed_.disconnect();
   entry_.get_buffer()->set_text("");
 }
 

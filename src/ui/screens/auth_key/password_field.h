@@ -41,6 +41,7 @@ class PasswordField : public Gtk::Box {
   Scheduler& scheduler_;
   std::chrono::milliseconds autoHide_;
   std::optional<Scheduler::TimerId> hideTimer_;
+  sigc::connection changed_;
   Gtk::Frame frame_;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Entry entry_;

@@ -1,16 +1,13 @@
 #include "ui/app/app_routes.h"
 
-#include <glibmm/main.h>
-
 #include "app/in_route.h"
 #include "notes/drop_list_cubit.h"
 #include "notes/flow_active_list_cubit.h"
 #include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
-#include "ui/navigate/app_messenger.h"
 #include "ui/navigate/router.h"
-#include "ui/screens/auth_key/auth_disk_secret_screen.h"
+#include "ui/screens/auth_key/auth_key_routes.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/screens/drop/drop_routes.h"
 #include "ui/screens/info/app_info_screen.h"
@@ -29,16 +26,6 @@ Router::PageBuilder screenPage(std::string routeName) {
     logDebug(">>> router:" + routeName);
     return RoutePage{.main = Gtk::make_managed<Screen>()};
   };
-}
-
-std::optional<RoutePage> buildAuthEditRoute(const RouteContext& context) {
-  const auto id = context.match.pathParams.find("id");
-  if (id == context.match.pathParams.end() || id->second.empty()) {
-    Glib::signal_idle().connect_once([] { AppMessenger::push("Empty id"); });
-    return std::nullopt;
-  }
-  logDebug(">>> router:auth-edit #" + id->second);
-  return RoutePage{.main = Gtk::make_managed<AuthDiskSecretScreen>(id->second)};
 }
 
 }  // namespace

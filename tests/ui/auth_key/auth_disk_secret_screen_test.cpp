@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "app/in_route.h"
 #include "crypto/key_transfer.h"
 #include "crypto/secret_key.h"
 #include "runtime/main_loop.h"
@@ -18,6 +19,7 @@
 #include "sync/auth_current_cubit.h"
 #include "sync/auth_list_cubit.h"
 #include "ui/auth_key/auth_key_support.h"
+#include "ui/screens/auth_key/auth_key_routes.h"
 #include "ui/screens/auth_key/decrypt_with_password_field.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
@@ -197,6 +199,19 @@ TEST_F(KeyScreenTest, AKeyFileLoadsWithItsPasswordAndBadFilesOnlyGiveMessages) {
   EXPECT_EQ(storedKey(account.id), moved.key);
   EXPECT_EQ(screen.keyLabel().get_text(), *moved.hash());
   EXPECT_EQ(shownDialog(), nullptr);
+}
+
+TEST_F(KeyScreenTest, TheAccountRouteOpensTheKeyScreenOfItsAccount) {
+  const AuthDoc account = addAccount("ivan", "ivan key");
+  shell_->router().addRoute(routeAuthGet(), buildAuthEditRoute);
+  shell_->router().go("/auth/" + account.id);
+  pumpEvents();
+  auto screens = findAll<AuthDiskSecretScreen>(*shell_);
+  ASSERT_EQ(screens.size(), 1u);
+  blockOn(screens[0]->load());
+  EXPECT_EQ(screens[0]->keyLabel().get_text(), hashOfSecretKey("ivan key"));
+  const auto texts = labelTexts(*screens[0]);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Disk " + account.id), texts.end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/trash_commands.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/key_access.h"
@@ -52,8 +53,15 @@ int changeTrash(TrashAction action, Args args, Io& io, const std::string& usage)
         break;
       case TrashAction::deleteForever:
         blockOn(change.deleteForever());
-        break;
+        return kExitOk;
     }
+    // A field change only logs a failed write (the app's lists simply stay as they were); a
+    // script must learn of it.
+    const std::optional<Json> stored = blockOn(stores.store->getJson(id));
+    const bool trashed =
+        stored && stored->contains("deletedAt") && !(*stored)["deletedAt"].is_null();
+    if (trashed != (action == TrashAction::trash))
+      throw CliError(kExitFailed, "the change of '" + id + "' was not stored");
     return kExitOk;
   });
 }

@@ -39,6 +39,20 @@ Task<std::vector<std::string>> DocStore::allIds() const {
   co_return std::visit([](auto* store) { return store->database().keys(store->name()); }, store_);
 }
 
+std::vector<std::pair<std::string, std::string>> DocStore::updatedAtById() const {
+  std::vector<std::pair<std::string, std::string>> times;
+  std::visit(
+      [&times](auto* store) {
+        store->database().forEach(store->name(), [&times](const RecordView& record) {
+          const FieldValue* value = record.field("updatedAt");
+          const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+          times.emplace_back(record.key(), text ? *text : std::string());
+        });
+      },
+      store_);
+  return times;
+}
+
 bool DocStore::isLive(const std::string& id) const {
   return std::visit(
       [&id](auto* store) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,9 @@ class DocStore {
   Task<void> putJson(std::string id, Json record);
   Task<void> remove(std::string id);
   Task<std::vector<std::string>> allIds() const;
+  // Every record's id and "updatedAt" text (empty when it has none), read from the index
+  // without parsing the records.
+  std::vector<std::pair<std::string, std::string>> updatedAtById() const;
   // Whether a record is there and not in the trash.
   bool isLive(const std::string& id) const;
   std::size_t liveCount() const;

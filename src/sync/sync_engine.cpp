@@ -452,18 +452,19 @@ Task<void> SyncEngine::allowHeldDeletions() {
 }
 
 Task<void> SyncEngine::queueChangedLocal(DocStore& store, const std::string& accountId) {
-  Task<std::vector<std::string>> listing = store.allIds();
-  const std::vector<std::string> ids = co_await listing;
-  for (const std::string& id : ids) {
-    Task<std::optional<Json>> reading = store.getJson(id);
-    const std::optional<Json> local = co_await reading;
-    if (!local)
-      continue;
-    Task<std::optional<SyncDoc>> syncReading = parts_.syncs.get(SyncDoc::joinId(accountId, id));
-    const std::optional<SyncDoc> known = co_await syncReading;
-    if (!known || known->updatedAt != textMember(*local, "updatedAt"))
+  // From the indexes only: a pass over many thousand documents parses none of them.
+  std::map<std::string, std::string, std::less<>> synced;  // sync id → updatedAt
+  parts_.syncs.database().forEach(parts_.syncs.name(), [&synced](const RecordView& record) {
+    const FieldValue* value = record.field("updatedAt");
+    const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+    synced.emplace(record.key(), text ? *text : std::string());
+  });
+  for (const auto& [id, updatedAt] : store.updatedAtById()) {
+    const auto known = synced.find(SyncDoc::joinId(accountId, id));
+    if (known == synced.end() || known->second != updatedAt)
       parts_.stack.push(id, store.type());
   }
+  co_return;
 }
 
 Task<void> SyncEngine::queueUnsyncedDeletions(const AuthCurrentState& account, bool foldersListed) {

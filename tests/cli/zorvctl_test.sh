@@ -227,6 +227,15 @@ for kind in drops flows; do
   check "$kind unchanged while in use" 0 ".*\"deletedAt\":null.*" "" "" "${trash[@]}" db get $kind "$other"
 done
 
+# A change whose write fails (here the file may not grow) is reported, not passed over.
+kept=$("$ctl" "${trash[@]}" drops new | field id)
+real_ctl=$ctl
+ctl=bash
+check "trash write fails" 1 "" ".*the change of '$kept' was not stored" "" \
+  -c 'trap "" XFSZ; ulimit -f 1; exec "$0" "$@"' "$real_ctl" "${trash[@]}" drops trash "$kept"
+ctl=$real_ctl
+check "trash write failed, record kept" 0 ".*\"deletedAt\":null.*" "" "" "${trash[@]}" db get drops "$kept"
+
 # sync needs a current account with a key; without one it says what to do and touches nothing
 sync=(--data-dir "$work/sync")
 check "sync without account" 1 "" "no current account: link one with 'zorvctl account link.*" "" \

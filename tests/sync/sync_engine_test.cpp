@@ -9,6 +9,7 @@
 
 #include "documents/json.h"
 #include "documents/json_text.h"
+#include "fake_disk/fake_google_drive.h"
 #include "fake_disk/fake_yandex_disk.h"
 #include "runtime/logger.h"
 #include "runtime/main_loop.h"
@@ -436,6 +437,48 @@ TEST_F(SyncEngineTest, ADiskSetUpThatFailedOfflineIsTriedAgain) {
   blockOn(auth_->ready());
   EXPECT_TRUE(auth_->state().disk->isAvailable(ZorvDir::drops));
   EXPECT_EQ(blockOn(engine_.runOnce()).counts.uploaded, 1);
+}
+
+TEST_F(SyncEngineTest, ResetForgetsSyncRecordsAndQueuesEveryDocumentOnce) {
+  putLocal(dropRecord("both", kEarly, "both"));
+  putLocal(dropRecord("here", kEarly, "here"));
+  putRemote(dropRecord("both", kEarly, "both"));
+  putRemote(dropRecord("there", kEarly, "there"));
+  blockOn(engine_.runOnce());
+  ASSERT_TRUE(syncDoc("both"));
+
+  blockOn(engine_.syncReset());
+  EXPECT_FALSE(syncDoc("both"));
+  std::vector<SyncQueueEntry> expected{{"both"}, {"here"}, {"there"}};
+  EXPECT_EQ(stack_.entries(), expected);
+}
+
+TEST_F(SyncEngineTest, GoogleDriveFilesAreCountedAndClearedOnlyOnGoogleDrive) {
+  EXPECT_EQ(blockOn(engine_.countGoogleDriveFiles()).total, 0);  // the current disk is Yandex's
+
+  fakes::FakeGoogleDrive drive;
+  ServiceAddresses googleAddresses = ServiceAddresses::defaults();
+  googleAddresses.googleDriveUrl = drive.driveUrl();
+  googleAddresses.googleUploadUrl = drive.uploadUrl();
+  AuthCurrentCubit google(*box_, googleAddresses, http_);
+  blockOn(google.setAndWait(
+      AuthDoc::init(std::nullopt, DiskType::google, "ivan", std::nullopt, drive.accessToken())
+          .withKey(kAccountKey)));
+  SyncEngine engine({drops_, flows_, syncs_, deleted_, stack_, google, held_});
+  putLocal(dropRecord("a", kEarly, "a"));
+  putLocal(dropRecord("b", kEarly, "b"));
+  blockOn(engine.runOnce());
+  drive.putFile("-deleted", "x", "{}");
+
+  const DriveFileCounts counts = blockOn(engine.countGoogleDriveFiles());
+  EXPECT_EQ(counts.counts,
+            (std::map<std::string, int>{
+                {"-apps", 0}, {"-audio", 0}, {"-deleted", 1}, {"-drops", 2}, {"-flows", 0}}));
+  EXPECT_EQ(counts.total, 3);
+
+  blockOn(engine.clearGoogleDriveStorage());
+  EXPECT_EQ(blockOn(engine.countGoogleDriveFiles()).total, 0);
+  EXPECT_TRUE(blockOn(syncs_.allIds()).empty());
 }
 
 TEST_F(SyncEngineTest, ALaterAccountOvertakesAnUnfinishedSetUpAndAKeylessOneClears) {

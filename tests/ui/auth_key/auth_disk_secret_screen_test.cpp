@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ui/auth_key/auth_key_support.h"
 #include "ui/screens/auth_key/auth_key_routes.h"
 #include "ui/screens/auth_key/decrypt_with_password_field.h"
+#include "ui/screens/auth_key/key_file.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -199,6 +201,17 @@ TEST_F(KeyScreenTest, AKeyFileLoadsWithItsPasswordAndBadFilesOnlyGiveMessages) {
   EXPECT_EQ(storedKey(account.id), moved.key);
   EXPECT_EQ(screen.keyLabel().get_text(), *moved.hash());
   EXPECT_EQ(shownDialog(), nullptr);
+}
+
+// The saved file holds the message and nothing else, readable by its owner only, and loads back.
+TEST_F(KeyScreenTest, ASavedKeyFileIsPrivateAndReadsBack) {
+  const auto file = (dir_.path() / "ключ" / keyFileName()).string();
+  std::filesystem::create_directories(dir_.path() / "ключ");
+  ASSERT_TRUE(writeKeyFileText(file, "bWVzc2FnZQ=="));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(readKeyFileText(file), "bWVzc2FnZQ==");
+  EXPECT_FALSE(writeKeyFileText((dir_.path() / "no such folder" / "x.zorv.key").string(), "m"));
 }
 
 TEST_F(KeyScreenTest, TheAccountRouteOpensTheKeyScreenOfItsAccount) {

@@ -11,6 +11,7 @@
 #include "ui/screens/data/data_export_screen.h"
 #include "ui/screens/data/data_import_screen.h"
 #include "ui/screens/auth/auth_routes.h"
+#include "ui/screens/auth_key/auth_key_routes.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/screens/drop/drop_routes.h"
 #include "ui/screens/info/app_info_screen.h"
@@ -43,6 +44,7 @@ void registerAppRoutes(Router& router) {
   router.addRoute(routeDropHelper(), buildDropHelperRoute);
   router.addRoute(routeDropGet(), buildDropEditRoute);
   router.addRoute(routeAuth(), buildAuthRoute);
+  router.addRoute(routeAuthGet(), buildAuthEditRoute);
   router.addRoute(routeSettings(), screenPage<SettingsScreen>("settings"));
   router.addRoute(routeGroupedAreas(), screenPage<GroupedAreasScreen>("grouped-areas"));
   router.addRoute(routeInfo(), screenPage<InfoScreen>("info"));

@@ -25,6 +25,7 @@
 #include "ui/navigate/navigate.h"
 #include "ui/screens/auth/auth_options_modal.h"
 #include "ui/screens/auth/styled_avatar_base64.h"
+#include "ui/screens/auth_key/scan_auth_token_button.h"
 #include "ui/widgets/base_app_bar.h"
 #include "ui/widgets/long_press.h"
 
@@ -81,7 +82,9 @@ AuthScreen::AuthScreen(AuthSignIn signIn)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), signIn_(std::move(signIn)) {
   logDebug("---------- build AuthScreen ----------");
   pack_start(*Gtk::make_managed<BaseAppBar>(
-                 BaseAppBar::Options{.leading = BaseAppBar::backButton(), .title = "Auth"}),
+                 BaseAppBar::Options{.leading = BaseAppBar::backButton(),
+                                     .title = "Auth",
+                                     .actions = {Gtk::make_managed<ScanAuthTokenButton>()}}),
              Gtk::PACK_SHRINK);
   scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroll_, Gtk::PACK_EXPAND_WIDGET);

@@ -175,8 +175,14 @@ Task<SyncOutcome> SyncEngine::runStep(SyncQueueEntry entry, const AuthCurrentSta
     co_return co_await deleting;
   }
 
-  Task<std::optional<ZorvDiskDoc>> reading = account.disk->read(dir, entry.id);
-  const std::optional<ZorvDiskDoc> remote = co_await reading;
+  Task<ZorvdiskRead> reading = account.disk->fetch(dir, entry.id);
+  ZorvdiskRead fetched = co_await reading;
+  if (fetched.failed) {
+    // Without an answer the remote copy may be newer: uploading would overwrite it.
+    logWarning("❌ Failed to read " + shown(entry.id) + " from disk");
+    co_return SyncOutcome::failed;
+  }
+  const std::optional<ZorvDiskDoc> remote = std::move(fetched.doc);
   Task<std::optional<Json>> localReading = store->getJson(entry.id);
   const std::optional<Json> local = co_await localReading;
 

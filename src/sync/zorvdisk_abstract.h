@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/task.h"
 #include "sync/disk_type.h"
@@ -11,6 +12,13 @@
 #include "sync/zorvdisk_info_item.h"
 
 namespace zorv {
+
+// A read that tells a file the disk does not have (no document, not failed) from a read that did
+// not get an answer about it (failed): only the first lets sync upload the local record.
+struct ZorvdiskRead {
+  std::optional<ZorvDiskDoc> doc{};
+  bool failed = false;
+};
 
 // What sync needs from a cloud disk. `id` is always a document id, which is the file's name.
 // None means failure. A folder whose set-up failed is unavailable: its operations give none at
@@ -27,7 +35,13 @@ class ZorvdiskAbstract {
   // (HttpError, or DiskAnswerError for an answer it cannot read); the caller decides.
   virtual Task<std::optional<ZorvdiskInfo>> list(ZorvDir dir, int limit, int offset = 0) = 0;
   virtual Task<std::optional<ZorvdiskInfoItem>> info(ZorvDir dir, std::string id) = 0;
-  virtual Task<std::optional<ZorvDiskDoc>> read(ZorvDir dir, std::string id) = 0;
+  virtual Task<ZorvdiskRead> fetch(ZorvDir dir, std::string id) = 0;
+  // The document, or none for a missing file and for a failure alike.
+  Task<std::optional<ZorvDiskDoc>> read(ZorvDir dir, std::string id) {
+    Task<ZorvdiskRead> fetching = fetch(dir, std::move(id));
+    ZorvdiskRead result = co_await fetching;
+    co_return std::move(result.doc);
+  }
   // Creates or replaces the file; the new file's metadata.
   virtual Task<std::optional<ZorvdiskInfoItem>> update(ZorvDir dir, std::string id,
                                                        ZorvDiskDoc doc) = 0;

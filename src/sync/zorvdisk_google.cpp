@@ -241,6 +241,9 @@ Task<std::optional<Json>> ZorvdiskGoogle::findFileByName(std::string folderId, s
                     {"pageSize", "1"},
                     {"fields", "files(id,name,modifiedTime)"}};
   const HttpResponse response = co_await get("/files", std::move(query));
+  if (response.status != 200)
+    throw DiskAnswerError("google: looking up a file answered status " +
+                          std::to_string(response.status));
   std::optional<Json> file = firstFile(response);
   if (!idOf(file))
     co_return std::nullopt;
@@ -312,34 +315,37 @@ Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::info(ZorvDir dir, std::str
   co_return std::nullopt;
 }
 
-Task<std::optional<ZorvDiskDoc>> ZorvdiskGoogle::read(ZorvDir dir, std::string id) {
+Task<ZorvdiskRead> ZorvdiskGoogle::fetch(ZorvDir dir, std::string id) {
   const std::optional<std::string> folder = folderId(dir);
   if (!folder)
-    co_return std::nullopt;
+    co_return ZorvdiskRead{.failed = true};
   const auto self = shared_from_this();
   try {
     QueryParams query{{"alt", "media"}};
-    const std::optional<HttpResponse> response =
-        co_await getFileOf(*folder, std::move(id), std::move(query));
-    if (!response)
-      co_return std::nullopt;
+    Task<std::optional<HttpResponse>> getting = getFileOf(*folder, std::move(id), std::move(query));
+    const std::optional<HttpResponse> response = co_await getting;
+    if (!response || response->status == 404)
+      co_return ZorvdiskRead{};
     if (response->status != 200) {
       logWarning("❌ read error: status " + std::to_string(response->status));
-      co_return std::nullopt;
+      co_return ZorvdiskRead{.failed = true};
     }
     const std::string& body = response->body;
     if (!g_utf8_validate(body.data(), static_cast<gssize>(body.size()), nullptr)) {
       logWarning("google: a downloaded envelope is not UTF-8");
-      co_return std::nullopt;
+      co_return ZorvdiskRead{};
     }
     const std::optional<Json> json = parseJsonObject(body);
     if (!json)
-      co_return std::nullopt;
-    co_return ZorvDiskDoc::fromJson(*json);
+      co_return ZorvdiskRead{};
+    co_return ZorvdiskRead{.doc = ZorvDiskDoc::fromJson(*json)};
+  } catch (const TypeError& e) {
+    logFailure("read", e);
+    co_return ZorvdiskRead{};
   } catch (const std::exception& e) {
     logFailure("read", e);
   }
-  co_return std::nullopt;
+  co_return ZorvdiskRead{.failed = true};
 }
 
 Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::update(ZorvDir dir, std::string id,

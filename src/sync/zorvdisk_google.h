@@ -43,7 +43,8 @@ class ZorvdiskGoogle final : public ZorvdiskAbstract,
   // request. `total` is the number of items on the page.
   Task<std::optional<ZorvdiskInfo>> list(ZorvDir dir, int limit, int offset = 0) override;
   Task<std::optional<ZorvdiskInfoItem>> info(ZorvDir dir, std::string id) override;
-  Task<std::optional<ZorvDiskDoc>> read(ZorvDir dir, std::string id) override;
+  // Only a "not found" answer (or an envelope that does not read) counts as no file.
+  Task<ZorvdiskRead> fetch(ZorvDir dir, std::string id) override;
   // Creates the file when missing (removed again when its upload is refused), else touches and
   // replaces it.
   Task<std::optional<ZorvdiskInfoItem>> update(ZorvDir dir, std::string id,

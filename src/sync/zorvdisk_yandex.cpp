@@ -191,31 +191,45 @@ Task<std::optional<YandexDocUrl>> ZorvdiskYandex::transferUrl(std::string path,
   co_return std::nullopt;
 }
 
-Task<std::optional<ZorvDiskDoc>> ZorvdiskYandex::read(ZorvDir dir, std::string id) {
+Task<ZorvdiskRead> ZorvdiskYandex::fetch(ZorvDir dir, std::string id) {
   if (!isAvailable(dir))
-    co_return std::nullopt;
+    co_return ZorvdiskRead{.failed = true};
   const auto self = shared_from_this();
-  const std::optional<YandexDocUrl> link =
-      co_await transferUrl("/v1/disk/resources/download", appPath(dir, id));
-  if (!link)
-    co_return std::nullopt;
   try {
+    QueryParams query{{"path", appPath(dir, id)}};
+    Task<HttpResponse> asking = authorized("GET", "/v1/disk/resources/download", std::move(query));
+    const HttpResponse linkAnswer = co_await asking;
+    if (linkAnswer.status == 404)
+      co_return ZorvdiskRead{};
+    const std::optional<Json> linkJson =
+        linkAnswer.ok() ? parseJsonObject(linkAnswer.body) : std::nullopt;
+    const std::optional<YandexDocUrl> link = linkJson ? linkFromJson(*linkJson) : std::nullopt;
+    if (!link) {
+      logWarning("yandex: no download link, status " + std::to_string(linkAnswer.status));
+      co_return ZorvdiskRead{.failed = true};
+    }
     HttpRequest request;
     request.url = link->href;
     const std::shared_ptr<HttpClient> http = http_;
-    const HttpResponse response = co_await http->send(std::move(request));
-    if (response.status != 200)
-      co_return std::nullopt;
+    Task<HttpResponse> downloading = http->send(std::move(request));
+    const HttpResponse response = co_await downloading;
+    if (response.status == 404)
+      co_return ZorvdiskRead{};
+    if (response.status != 200) {
+      logWarning("yandex: download answered status " + std::to_string(response.status));
+      co_return ZorvdiskRead{.failed = true};
+    }
     const std::optional<Json> json = parseJsonObject(response.body);
     if (!json)
-      co_return std::nullopt;
-    co_return ZorvDiskDoc::fromJson(*json);
+      co_return ZorvdiskRead{};
+    co_return ZorvdiskRead{.doc = ZorvDiskDoc::fromJson(*json)};
   } catch (const HttpError& e) {
     logWarning(std::string("yandex: download failed: ") + e.what());
+    co_return ZorvdiskRead{.failed = true};
   } catch (const TypeError& e) {
     logWarning(std::string("yandex: a downloaded envelope cannot be read: ") + e.what());
   }
-  co_return std::nullopt;
+  co_return ZorvdiskRead{};
 }
 
 Task<std::optional<ZorvdiskInfoItem>> ZorvdiskYandex::update(ZorvDir dir, std::string id,

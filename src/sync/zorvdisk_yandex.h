@@ -38,7 +38,8 @@ class ZorvdiskYandex final : public ZorvdiskAbstract,
   // Errors of the request reach the caller; an answer without "_embedded" gives none.
   Task<std::optional<ZorvdiskInfo>> list(ZorvDir dir, int limit, int offset = 0) override;
   Task<std::optional<ZorvdiskInfoItem>> info(ZorvDir dir, std::string id) override;
-  Task<std::optional<ZorvDiskDoc>> read(ZorvDir dir, std::string id) override;
+  // Only a "not found" answer (or an envelope that does not read) counts as no file.
+  Task<ZorvdiskRead> fetch(ZorvDir dir, std::string id) override;
   // Errors of the upload itself reach the caller; every other failure gives none.
   Task<std::optional<ZorvdiskInfoItem>> update(ZorvDir dir, std::string id,
                                                ZorvDiskDoc doc) override;

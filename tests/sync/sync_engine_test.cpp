@@ -316,6 +316,31 @@ TEST_F(SyncEngineTest, AListingErrorNeitherStopsThePassNorLeavesItBusy) {
   EXPECT_TRUE(local("there"));
 }
 
+TEST_F(SyncEngineTest, AReadWithoutAnAnswerNeverUploadsOverTheRemoteCopy) {
+  putLocal(dropRecord("d1", kEarly, "older local"));
+  putRemote(dropRecord("d1", kLate, "newer remote"));
+  const struct {
+    const char* name;
+    int status;  // of the download-link request
+  } cases[] = {{"server error", 503}, {"unauthorized", 401}, {"too many requests", 429}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = c.status;
+    fake_.server().setInterceptor([status](const FakeRequest& r) -> std::optional<FakeResponse> {
+      if (r.path != "/v1/disk/resources/download")
+        return std::nullopt;
+      return FakeResponse::json(status, R"({"error":"Failure"})");
+    });
+    const int before = requestsWhere(isUpload);
+    EXPECT_EQ(step("d1"), SyncOutcome::failed);
+    EXPECT_EQ(requestsWhere(isUpload), before);
+    EXPECT_EQ(remote("d1").value()["title"], "newer remote");
+  }
+  fake_.server().setInterceptor({});
+  EXPECT_EQ(step("d1"), SyncOutcome::downloaded);
+  EXPECT_EQ(local("d1").value()["title"], "newer remote");
+}
+
 TEST_F(SyncEngineTest, TwoStepsNeverRunOnOneDocumentAtOnce) {
   putLocal(dropRecord("d1", kLate, "local"));
   stack_.push("d1", DocType::drop);

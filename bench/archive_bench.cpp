@@ -1,7 +1,6 @@
 // Archives on the realistic corpus: importing 20,000 drops into an empty store and again (nothing
 // new), exporting them to a zipped archive, and importing a Keep Takeout of 5,000 notes.
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "runtime/manual_scheduler.h"
 #include "storage/local_database.h"
 #include "storage/memory_secret_store.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
@@ -67,39 +67,22 @@ const std::string& corpusArchive() {
 
 std::string keepTakeout() {
   bench::CorpusGenerator generator;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  zip_source_keep(target);
-  std::vector<std::string> notes;
+  std::vector<std::pair<std::string, std::string>> notes;
   notes.reserve(kKeepNotes);
   for (int i = 0; i < kKeepNotes; ++i) {
     const Json drop = generator.drop(i);
     const std::int64_t created = 1'600'000'000'000'000 + std::int64_t{i} * 1'000'000;
-    notes.push_back(Json{{"color", "DEFAULT"},
-                         {"isTrashed", false},
-                         {"title", drop["title"]},
-                         {"textContent", drop["body"].dump()},
-                         {"labels", Json::array({Json{{"name", "#work"}}})},
-                         {"createdTimestampUsec", created},
-                         {"userEditedTimestampUsec", created + 1000}}
-                        .dump());
-    const std::string name = "Takeout/Keep/note-" + std::to_string(i) + ".json";
-    zip_file_add(archive, name.c_str(),
-                 zip_source_buffer(archive, notes.back().data(), notes.back().size(), 0),
-                 ZIP_FL_ENC_UTF_8);
+    notes.emplace_back("Takeout/Keep/note-" + std::to_string(i) + ".json",
+                       Json{{"color", "DEFAULT"},
+                            {"isTrashed", false},
+                            {"title", drop["title"]},
+                            {"textContent", drop["body"].dump()},
+                            {"labels", Json::array({Json{{"name", "#work"}}})},
+                            {"createdTimestampUsec", created},
+                            {"userEditedTimestampUsec", created + 1000}}
+                           .dump());
   }
-  if (zip_close(archive) != 0)
-    throw std::runtime_error("cannot write the Takeout");
-  zip_stat_t status;
-  zip_source_stat(target, &status);
-  std::string bytes(status.size, '\0');
-  zip_source_open(target);
-  zip_source_read(target, bytes.data(), status.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  return bytes;
+  return zorv::testing::makeZip(notes);
 }
 
 void BM_ImportIntoEmptyStore(benchmark::State& state) {

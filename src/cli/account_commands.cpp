@@ -332,13 +332,18 @@ std::string readKeyFile(const std::string& path) {
   return text;
 }
 
-int keySave(Args args, Io& io) {
-  const std::string usage = "zorvctl account key save ID FILE --password-file F";
-  const Parsed parsed = parseArgs(args, 2, {"--password-file"}, {}, usage);
+// The password of the file that --password-file names; without it, the usage error.
+std::string requiredPassword(const Parsed& parsed, const std::string& usage) {
   const std::optional<std::string> passwordFile = parsed.get("--password-file");
   if (!passwordFile)
     throw CliError(kExitUsage, "usage: " + usage);
-  std::string password = readSecretFile(*passwordFile);
+  return readSecretFile(*passwordFile);
+}
+
+int keySave(Args args, Io& io) {
+  const std::string usage = "zorvctl account key save ID FILE --password-file F";
+  const Parsed parsed = parseArgs(args, 2, {"--password-file"}, {}, usage);
+  std::string password = requiredPassword(parsed, usage);
   return withAccounts(io, [&](Accounts& accounts) {
     const AuthDoc auth = accounts.require(parsed.positional[0]);
     if (!auth.hasKey())
@@ -355,10 +360,7 @@ int keySave(Args args, Io& io) {
 int keyLoad(Args args, Io& io) {
   const std::string usage = "zorvctl account key load ID FILE --password-file F";
   const Parsed parsed = parseArgs(args, 2, {"--password-file"}, {}, usage);
-  const std::optional<std::string> passwordFile = parsed.get("--password-file");
-  if (!passwordFile)
-    throw CliError(kExitUsage, "usage: " + usage);
-  std::string password = readSecretFile(*passwordFile);
+  std::string password = requiredPassword(parsed, usage);
   std::string message = readKeyFile(parsed.positional[1]);
   return withAccounts(io, [&](Accounts& accounts) {
     const AuthDoc auth = accounts.require(parsed.positional[0]);

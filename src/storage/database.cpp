@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "runtime/logger.h"
 #include "runtime/run_blocking.h"
+#include "runtime/run_in_parts.h"
 #include "storage/database_compaction.h"
 #include "storage/database_file.h"
 #include "storage/line_chunks.h"
@@ -95,26 +95,10 @@ void decodeLines(std::vector<std::unique_ptr<LineDecoder>>& decoders,
   decoded.clear();
   decoded.resize(count);
   const std::size_t threads = std::clamp<std::size_t>(count / kLinesPerThread, 1, decoders.size());
-  std::vector<std::exception_ptr> errors(threads);
-  const auto work = [&](std::size_t part) {
-    try {
-      const std::size_t end = count * (part + 1) / threads;
-      for (std::size_t i = count * part / threads; i < end; ++i)
-        decoded[i] = decoders[part]->decode(lines[first + i]);
-    } catch (const std::exception&) {
-      errors[part] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t part = 1; part < threads; ++part)
-    workers.emplace_back(work, part);
-  work(0);
-  for (auto& worker : workers)
-    worker.join();
-  for (const auto& error : errors) {
-    if (error)
-      std::rethrow_exception(error);
-  }
+  runInParts(count, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      decoded[i] = decoders[part]->decode(lines[first + i]);
+  });
 }
 
 }  // namespace

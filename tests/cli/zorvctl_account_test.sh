@@ -36,17 +36,8 @@ check() {
   last_out=$out
 }
 
-# start_fake ARGS...: runs a fake disk and exports the addresses it prints.
-start_fake() {
-  local out="$work/fake.$#.$RANDOM"
-  "$fake" "$@" >"$out" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q '^# access token' "$out" && break
-    sleep 0.05
-  done
-  eval "$(grep '^export' "$out")"
-}
+# shellcheck source=start_fake.sh
+source "$(dirname "$0")/start_fake.sh"
 
 start_fake --yandex --token yandex-secret-token
 start_fake --google --token google-secret-access --refresh google-secret-refresh

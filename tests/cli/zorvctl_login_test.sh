@@ -15,16 +15,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-start_fake() {
-  local out="$work/fake.$#.$RANDOM"
-  "$fake" "$@" >"$out" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q '^# access token' "$out" && break
-    sleep 0.05
-  done
-  eval "$(grep '^export' "$out")"
-}
+# shellcheck source=start_fake.sh
+source "$(dirname "$0")/start_fake.sh"
 
 # browse URL: fetches it and follows redirects; prints the last page.
 browse() {

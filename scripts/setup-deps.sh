@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev cmark
   dbus gnome-keyring libsecret-tools at-spi2-core fonts-roboto
   xvfb xauth python3-dogtail python3-yaml xdotool imagemagick python3-cryptography
+  # validators of written documents
+  epubcheck libreoffice-writer-nogui python3-docx
 )
 
 missing=()

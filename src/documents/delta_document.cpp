@@ -113,18 +113,21 @@ DeltaDocument DeltaDocument::fromJson(const Json& delta, std::vector<std::string
   return std::move(builder).finish();
 }
 
+Json DeltaOp::toJson() const {
+  Json item = Json::object();
+  if (isEmbed())
+    item["insert"] = embed;
+  else
+    item["insert"] = text;
+  if (!attributes.is_null())
+    item["attributes"] = attributes;
+  return item;
+}
+
 Json DeltaDocument::toJson() const {
   Json json = Json::array();
-  for (const DeltaOp& op : ops_) {
-    Json item = Json::object();
-    if (op.isEmbed())
-      item["insert"] = op.embed;
-    else
-      item["insert"] = op.text;
-    if (!op.attributes.is_null())
-      item["attributes"] = op.attributes;
-    json.push_back(std::move(item));
-  }
+  for (const DeltaOp& op : ops_)
+    json.push_back(op.toJson());
   return json;
 }
 

@@ -15,6 +15,7 @@ struct DeltaOp {
   Json attributes;   // a canonical attribute map with at least one entry, or null
 
   bool isEmbed() const { return !embed.is_null(); }
+  Json toJson() const;  // {"insert": ..., "attributes": ...}
   bool operator==(const DeltaOp& other) const {
     return text == other.text && embed == other.embed && attributes == other.attributes;
   }

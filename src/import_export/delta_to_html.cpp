@@ -960,4 +960,9 @@ std::string htmlPage(std::string_view fragment) {
          std::string(fragment) + "</body>\n  </html>";
 }
 
+std::string clipboardHtml(const std::vector<Json>& ops) {
+  return "<meta charset=\"utf-8\"><div style=\"white-space:pre-wrap\">" + deltaToHtml(ops) +
+         "</div>";
+}
+
 }  // namespace zorv

@@ -20,4 +20,9 @@ std::string deltaToHtml(const std::vector<Json>& ops, bool withHtmlWrapper = fal
 // A complete UTF-8 page around an HTML fragment.
 std::string htmlPage(std::string_view fragment);
 
+// The HTML of Delta operations as a copy puts it on the clipboard: the fragment, marked UTF-8,
+// inside a block that keeps white space as typed (the fragment writes runs of spaces as they
+// are, and browsers would collapse them).
+std::string clipboardHtml(const std::vector<Json>& ops);
+
 }  // namespace zorv

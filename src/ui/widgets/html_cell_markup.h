@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/widgets/html_tree.h"
+#include "import_export/html_tree.h"
 
 namespace zorv {
 

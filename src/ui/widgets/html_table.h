@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/html_tree.h"
+#include "import_export/html_tree.h"
 
 namespace zorv {
 

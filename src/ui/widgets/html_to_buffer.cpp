@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "import_export/html_tree.h"
 #include "ui/widgets/html_cell_markup.h"
 #include "ui/widgets/html_line_writer.h"
 #include "ui/widgets/html_text_tags.h"
-#include "ui/widgets/html_tree.h"
 
 namespace zorv {
 

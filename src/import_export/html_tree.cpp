@@ -1,4 +1,4 @@
-#include "ui/widgets/html_tree.h"
+#include "import_export/html_tree.h"
 
 #include <glib.h>
 #include <libxml/HTMLparser.h>
@@ -104,6 +104,10 @@ std::string_view htmlTagName(const HtmlNode& node) {
   return reinterpret_cast<const char*>(node.name);
 }
 
+std::string_view htmlParentTagName(const HtmlNode& node) {
+  return node.parent != nullptr ? htmlTagName(*node.parent) : std::string_view();
+}
+
 std::string htmlText(const HtmlNode& node) {
   if (!isHtmlText(node) || node.content == nullptr)
     return {};
@@ -120,6 +124,11 @@ std::string htmlAttribute(const HtmlNode& node, const char* name, std::size_t ma
   std::string result = text.size() <= maxLength ? validUtf8(text) : std::string();
   xmlFree(value);
   return result;
+}
+
+bool htmlHasAttribute(const HtmlNode& node, const char* name) {
+  return node.type == XML_ELEMENT_NODE &&
+         xmlHasProp(&node, reinterpret_cast<const xmlChar*>(name)) != nullptr;
 }
 
 bool htmlHasClass(const HtmlNode& node, std::string_view name) {

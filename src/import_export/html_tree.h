@@ -43,11 +43,15 @@ bool isHtmlElement(const HtmlNode& node);
 bool isHtmlText(const HtmlNode& node);
 // The lower-case tag name of an element ("" for other nodes).
 std::string_view htmlTagName(const HtmlNode& node);
+// The lower-case tag name of the node's parent element ("" at the top).
+std::string_view htmlParentTagName(const HtmlNode& node);
 // The text of a text node as valid UTF-8.
 std::string htmlText(const HtmlNode& node);
 // An attribute's value as valid UTF-8, "" when missing or longer than `maxLength` bytes.
 std::string htmlAttribute(const HtmlNode& node, const char* name,
                           std::size_t maxLength = 64 * 1024);
+// Whether the element has the attribute, whatever its value (as boolean attributes are set).
+bool htmlHasAttribute(const HtmlNode& node, const char* name);
 // Whether the class attribute lists `name`.
 bool htmlHasClass(const HtmlNode& node, std::string_view name);
 // The number N of the first class "<prefix>N" (0 to `limit`), or -1.

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "documents/delta_text.h"
+
 namespace zorv {
 
 bool isOpenableUrl(std::string_view url) {
@@ -24,6 +26,27 @@ bool isOpenableUrl(std::string_view url) {
   g_free(scheme);
   g_uri_unref(uri);
   return openable;
+}
+
+std::optional<std::string> linkFromInput(std::string_view text) {
+  const std::string_view link = trimWhiteSpace(text);
+  if (link.empty() || isOpenableUrl(link))
+    return std::string(link);
+  if (link.find("://") != std::string_view::npos)
+    return std::nullopt;
+  // A host name needs a dot ("example.org"): "javascript:x" must not become a web address.
+  std::string web = "https://" + std::string(link);
+  GUri* uri = g_uri_parse(web.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr)
+    return std::nullopt;
+  const char* host = g_uri_get_host(uri);
+  const bool domain = host != nullptr &&
+                      std::string_view(host).find('.') != std::string_view::npos &&
+                      g_uri_get_userinfo(uri) == nullptr;
+  g_uri_unref(uri);
+  if (!domain || !isOpenableUrl(web))
+    return std::nullopt;
+  return web;
 }
 
 Task<bool> openUrl(PluginRegistry& plugins, std::string url) {

@@ -12,12 +12,11 @@
 #include "documents/unicode_text.h"
 #include "documents/zorv_id.h"
 #include "runtime/clock.h"
+#include "runtime/errors.h"
 #include "structured/index_entry_fields.h"
 
 namespace zorv {
 namespace {
-
-constexpr std::string_view kElementNotObject = "Каждый элемент должен быть объектом";
 
 std::int64_t countOf(const Json& entry) {
   const Json* count = indexEntryField(entry, "count");
@@ -336,15 +335,16 @@ ImportResult parseImportJson(std::string_view text) {
   Json parsed;
   try {
     parsed = parseJsonText(trimmed);
-  } catch (const std::exception& e) {
-    return {.errorKey = "doc.importError", .reason = e.what()};
+  } catch (const FormatError&) {
+    // The parser's own text names library internals; the user learns what is wrong.
+    return {.errorKey = "doc.importError", .reason = "doc.importNotJson"};
   }
   if (!parsed.is_array())
     return {.errorKey = "doc.importNotArray"};
   ImportResult result;
   for (Json& element : parsed) {
     if (!element.is_object())
-      return {.errorKey = "doc.importError", .reason = std::string(kElementNotObject)};
+      return {.errorKey = "doc.importError", .reason = "doc.importNotObject"};
     result.entries.push_back(std::move(element));
   }
   return result;

@@ -126,8 +126,9 @@ struct ImportResult {
 };
 
 // Parses pasted text: "doc.importEmpty" (empty after trim), "doc.importNotArray", or
-// "doc.importError" with the reason (a parse error's text, or a note that every element must
-// be an object). Never throws; on an error no entries are returned.
+// "doc.importError" with the translation key of its reason ("doc.importNotJson" for text that is
+// no JSON, "doc.importNotObject" for an element that is no object). Never throws; on an error no
+// entries are returned.
 ImportResult parseImportJson(std::string_view text);
 
 struct IndexFormWidths {

@@ -159,6 +159,23 @@ TEST(UrlOpeningTest, OnlyWebAndMailAddressesAreOpened) {
   for (const auto& [url, openable] : cases)
     EXPECT_EQ(isOpenableUrl(url), openable) << url;
 
+  const std::vector<std::pair<std::string, std::optional<std::string>>> typed{
+      {" https://example.org/a ", "https://example.org/a"},
+      {"mailto:a@example.org", "mailto:a@example.org"},
+      {"example.org", "https://example.org"},
+      {"www.example.org/path?q=1#x", "https://www.example.org/path?q=1#x"},
+      {"пример.рф", "https://пример.рф"},
+      {"", ""},
+      {"localhost", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"javascript:void.0", std::nullopt},
+      {"user@example.org", std::nullopt},
+      {"ftp://example.org", std::nullopt},
+      {"exa mple.org", std::nullopt},
+  };
+  for (const auto& [text, link] : typed)
+    EXPECT_EQ(linkFromInput(text), link) << text;
+
   PluginRegistry plugins;
   std::vector<std::string> opened;
   plugins.setMethodHandler(kUrlOpenerChannel, [&](std::string, Json args) -> Task<Json> {

@@ -310,7 +310,9 @@ TEST(IndexListModelTest, ParseImportJsonSortsOutPastes) {
     EXPECT_EQ(result.entries.size(), c.entries) << shortText;
     EXPECT_EQ(result.errorKey == "doc.importError", !result.reason.empty()) << shortText;
   }
-  EXPECT_EQ(parseImportJson("[1]").reason, "Каждый элемент должен быть объектом");
+  EXPECT_EQ(parseImportJson("[1]").reason, "doc.importNotObject");
+  for (const char* text : {"[", "[{}] x", "[\"\xff\"]"})
+    EXPECT_EQ(parseImportJson(text).reason, "doc.importNotJson") << text;
 }
 
 TEST(IndexListModelTest, AppendImportedGivesMissingIds) {

@@ -7,7 +7,6 @@
 
 #include "app/translations.h"
 #include "app/url_opening.h"
-#include "documents/delta_text.h"
 #include "ui/editor/editor_tags.h"
 #include "ui/editor/rich_text_editor.h"
 #include "ui/navigate/dialogs.h"
@@ -85,13 +84,13 @@ Gtk::Dialog& openEditorLinkDialog(RichTextEditor& editor) {
   };
   const auto accept = sigc::track_obj(
       [entry, error, finish] {
-        const std::string href(trimWhiteSpace(entry->get_text().raw()));
-        if (!href.empty() && !isOpenableUrl(href)) {
+        const std::optional<std::string> href = linkFromInput(entry->get_text().raw());
+        if (!href) {
           error->show();
           entry->grab_focus();
           return;
         }
-        finish(href);
+        finish(*href);
       },
       editor);
   apply->signal_clicked().connect(accept);

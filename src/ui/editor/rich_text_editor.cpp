@@ -2,7 +2,6 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
-#include <gtkmm/clipboard.h>
 #include <gtkmm/image.h>
 
 #include <algorithm>
@@ -103,13 +102,27 @@ RichTextEditor::Impl::Impl(RichTextEditor& owner, Style style)
           },
           false),
   };
-  // Pasting inserts plain text only: the text view's own paste would bring tags along.
-  pasteHandler_ = g_signal_connect(view_.gobj(), "paste-clipboard",
-                                   G_CALLBACK(+[](GtkTextView* view, gpointer self) {
-                                     g_signal_stop_emission_by_name(view, "paste-clipboard");
-                                     static_cast<Impl*>(self)->pasteClipboard();
-                                   }),
-                                   this);
+  // The text view's own clipboard would carry the buffer's tags, which mean nothing elsewhere.
+  clipboardHandlers_ = {
+      g_signal_connect(view_.gobj(), "paste-clipboard",
+                       G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                         g_signal_stop_emission_by_name(view, "paste-clipboard");
+                         static_cast<Impl*>(self)->pasteClipboard();
+                       }),
+                       this),
+      g_signal_connect(view_.gobj(), "copy-clipboard",
+                       G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                         g_signal_stop_emission_by_name(view, "copy-clipboard");
+                         static_cast<Impl*>(self)->copySelection(false);
+                       }),
+                       this),
+      g_signal_connect(view_.gobj(), "cut-clipboard",
+                       G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                         g_signal_stop_emission_by_name(view, "cut-clipboard");
+                         static_cast<Impl*>(self)->copySelection(true);
+                       }),
+                       this),
+  };
 
   owner_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   owner_.add(view_);
@@ -131,7 +144,8 @@ RichTextEditor::Impl::Impl(RichTextEditor& owner, Style style)
 RichTextEditor::Impl::~Impl() {
   for (auto& connection : connections_)
     connection.disconnect();
-  g_signal_handler_disconnect(view_.gobj(), pasteHandler_);
+  for (const gulong handler : clipboardHandlers_)
+    g_signal_handler_disconnect(view_.gobj(), handler);
   idleFinish_.disconnect();
   idleStyle_.disconnect();
   windowSize_.disconnect();
@@ -517,6 +531,11 @@ bool RichTextEditor::Impl::onKeyPress(GdkEventKey* event) {
       case GDK_KEY_y:
         redo();
         return true;
+      case GDK_KEY_v:
+        if (!shift)
+          return false;
+        pastePlainText();
+        return true;
       case GDK_KEY_k:
         openEditorLinkDialog(owner_);
         return true;
@@ -653,12 +672,6 @@ bool RichTextEditor::Impl::indentListLines(int change) {
     }
   });
   return true;
-}
-
-void RichTextEditor::Impl::pasteClipboard() {
-  Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)
-      ->request_text(
-          sigc::track_obj([this](const Glib::ustring& text) { insertPlainText(text); }, owner_));
 }
 
 void RichTextEditor::Impl::insertPlainText(const Glib::ustring& text) {

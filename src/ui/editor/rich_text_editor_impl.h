@@ -60,8 +60,17 @@ class RichTextEditor::Impl {
   bool backspaceAtLineStart();
   bool deleteAtLineEnd();
   bool indentListLines(int change);
-  void pasteClipboard();
   void insertPlainText(const Glib::ustring& text);
+
+  // ---- clipboard (editor_clipboard.cpp) ----
+  // Copies put the selection on the clipboard as HTML and as plain text; a paste takes the
+  // clipboard's HTML with its formatting when there is any, else its text.
+  void copySelection(bool cut);
+  void pasteClipboard();
+  void pastePlainText();
+  void pasteHtml(std::string_view html);
+  // Replaces the selection with `ops` as one undo step; the cursor ends after them.
+  void pasteOps(const std::vector<DeltaOp>& ops);
   void toggleCheckBox(const Gtk::TextIter& lineStart);
 
   // ---- formatting (editor_formatting.cpp) ----
@@ -156,7 +165,7 @@ class RichTextEditor::Impl {
   int typedAt_ = -1;  // the offset of the character just typed, for capitals
   double textSize_ = 0;
   std::vector<sigc::connection> connections_;
-  gulong pasteHandler_ = 0;
+  std::vector<gulong> clipboardHandlers_;
   sigc::connection idleFinish_;
   sigc::connection idleStyle_;
   sigc::connection windowSize_;

@@ -72,7 +72,7 @@ Gtk::Dialog& importJsonDialog(std::function<void(std::vector<Json>)> onImported)
     ImportResult result = parseImportJson(buffer->get_text().raw());
   if (!result.ok()) {
     const TrParams params =
-        result.errorKey == "doc.importError" ? TrParams{{"error", result.reason}} : TrParams{};
+        result.errorKey == "doc.importError" ? TrParams{{"error", tr(result.reason)}} : TrParams{};
     AppMessenger::pushKey(result.errorKey, params);
     return;
   }

@@ -73,17 +73,18 @@ TEST_F(EditingTest, SentencesStartWithACapitalLetterWhenTyped) {
   EXPECT_EQ(text(), "lower case. text\n");
 }
 
-TEST_F(EditingTest, PastingInsertsPlainTextOnly) {
+TEST_F(EditingTest, PastingKeepsTheFormatsOfTheCopyNotTheBuffersTags) {
   editor_->setDelta(
       parseJson(R"([{"insert":"bold","attributes":{"bold":true}},{"insert":" x\n"}])"));
-  // Copy the bold word (the buffer would offer it as rich text) and paste it after "x".
+  // Copy the bold word and paste it after "x": it stays bold, with no tag of the buffer's own.
   select(0, 4);
   g_signal_emit_by_name(view().gobj(), "copy-clipboard");
   pumpEvents();
   cursorAt(6);
   g_signal_emit_by_name(view().gobj(), "paste-clipboard");
   pumpEvents();
-  expectDelta(R"([{"insert":"bold","attributes":{"bold":true}},{"insert":" xbold\n"}])");
+  expectDelta(R"([{"insert":"bold","attributes":{"bold":true}},{"insert":" x"},
+                  {"insert":"bold","attributes":{"bold":true}},{"insert":"\n"}])");
   // Line breaks of any system arrive as line feeds.
   Gtk::Clipboard::get()->set_text("a\r\nb\rc");
   pumpEvents();
@@ -316,7 +317,7 @@ TEST_F(EditingTest, TheLastLineFeedCannotBeDeletedAndTheCursorStaysBeforeIt) {
   expectDelta(R"([{"insert":"C"},{"insert":"\n","attributes":{"list":"bullet"}}])");
 }
 
-TEST_F(EditingTest, CtrlKOpensTheLinkDialogWhichTakesOnlyWebAndMailLinks) {
+TEST_F(EditingTest, CtrlKOpensTheLinkDialogWhichTakesWebAndMailLinksAndBareDomains) {
   editor_->setDelta(parseJson(R"([{"insert":"see docs\n"}])"));
   select(4, 8);
   pressKey(GDK_KEY_k, GDK_CONTROL_MASK);
@@ -329,7 +330,8 @@ TEST_F(EditingTest, CtrlKOpensTheLinkDialogWhichTakesOnlyWebAndMailLinks) {
   ASSERT_EQ(entries.size(), 1u);
   Gtk::Entry& entry = *entries[0];
   EXPECT_EQ(entry.get_text(), "");
-  for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "www.example.com"}) {
+  for (const char* refused :
+       {"javascript:alert(1)", "file:///etc/passwd", "ftp://example.com", "localhost"}) {
     entry.set_text(refused);
     entry.activate();
     pumpEvents();
@@ -342,7 +344,7 @@ TEST_F(EditingTest, CtrlKOpensTheLinkDialogWhichTakesOnlyWebAndMailLinks) {
            label->get_text() == "Only http, https and mailto links can be added";
   }));
   expectDelta(R"([{"insert":"see docs\n"}])");
-  entry.set_text("  https://example.com/docs  ");
+  entry.set_text("  example.com/docs  ");
   entry.activate();
   pumpEvents();
   EXPECT_EQ(shownDialog(), nullptr);

@@ -427,24 +427,21 @@ TEST_F(IndexListTest, ImportRefusesBadPastesAndKeepsTheDialogOpen) {
   ASSERT_NE(dialog, nullptr);
   auto buffer = findAll<Gtk::TextView>(*dialog).at(0)->get_buffer();
   Gtk::Button& import = one<Gtk::Button>(*dialog, tr("doc.importData"));
-  const std::string errorStart = tr("doc.importError", {{"error", ""}});
+  // Reasons are translated texts, never the JSON parser's own messages.
+  const std::string notObject = tr("doc.importError", {{"error", tr("doc.importNotObject")}});
+  const std::string notJson = tr("doc.importError", {{"error", tr("doc.importNotJson")}});
   const struct {
     const char* text;
     std::string message;
-    bool prefix;
   } cases[] = {
-      {"[1, 2]", errorStart, true},         {"[{\"title\": \"x\"}, 3]", errorStart, true},
-      {"[{\"title\": ", errorStart, true},  {"{}", tr("doc.importNotArray"), false},
-      {"  ", tr("doc.importEmpty"), false},
+      {"[1, 2]", notObject},         {"[{\"title\": \"x\"}, 3]", notObject},
+      {"[{\"title\": ", notJson},    {"{}", tr("doc.importNotArray")},
+      {"  ", tr("doc.importEmpty")},
   };
   for (const auto& each : cases) {
     buffer->set_text(each.text);
     click(import);
-    const std::string shown = shell_->messageText();
-    if (each.prefix)
-      EXPECT_EQ(shown.substr(0, each.message.size()), each.message) << each.text;
-    else
-      EXPECT_EQ(shown, each.message) << each.text;
+    EXPECT_EQ(shell_->messageText(), each.message) << each.text;
     EXPECT_EQ(openDialog(), dialog) << each.text;
   }
   EXPECT_TRUE(reports_.empty());

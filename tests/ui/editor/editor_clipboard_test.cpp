@@ -1,0 +1,106 @@
+// Copy, cut and paste through the desktop clipboard: HTML in and out, plain text on request.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
+
+#include "documents/delta_document.h"
+#include "ui/editor/editor_test_support.h"
+
+namespace zorv::testing {
+namespace {
+
+class ClipboardTest : public EditorTest {
+ protected:
+  void expectDelta(const char* expected) {
+    EXPECT_EQ(editor_->delta().dump(), normalizeDelta(parseJson(expected)).dump());
+  }
+  static std::string clipboardTarget(const char* target) {
+    const Gtk::SelectionData data = Gtk::Clipboard::get()->wait_for_contents(target);
+    return data.get_length() > 0 ? data.get_data_as_string() : std::string();
+  }
+  // The clipboard as another application fills it.
+  static void offer(std::string html, std::string text) {
+    Gtk::Clipboard::get()->set(
+        {Gtk::TargetEntry("text/html"), Gtk::TargetEntry("UTF8_STRING")},
+        [html = std::move(html), text = std::move(text)](Gtk::SelectionData& data, guint) {
+          if (data.get_target() == "text/html")
+            data.set("text/html", 8, reinterpret_cast<const guint8*>(html.data()),
+                     static_cast<int>(html.size()));
+          else
+            data.set_text(text);
+        },
+        [] {});
+    pumpEvents();
+  }
+  void press(guint keyval, GdkModifierType modifiers) {
+    pressKey(keyval, modifiers);
+    pumpEvents();
+  }
+};
+
+constexpr const char* kLines =
+    R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":3}},
+        {"insert":"a "},{"insert":"bold","attributes":{"bold":true}},
+        {"insert":" link","attributes":{"link":"https://example.org/"}},{"insert":"\n"},
+        {"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},
+        {"insert":"two"},{"insert":"\n","attributes":{"indent":1,"list":"checked"}}])";
+
+TEST_F(ClipboardTest, CopyThenPasteKeepsEveryFormatAsOneUndoStep) {
+  Json document = parseJson(kLines);
+  document.push_back({{"insert", "\n"}});
+  editor_->setDelta(document);
+  const int end = static_cast<int>(text().size()) - 1;  // before the empty last line (ASCII)
+  select(0, end);
+  press(GDK_KEY_c, GDK_CONTROL_MASK);
+  const std::string html = clipboardTarget("text/html");
+  EXPECT_NE(html.find("<h3>Title</h3>"), std::string::npos) << html;
+  EXPECT_EQ(clipboardTarget("UTF8_STRING"), "Title\na bold link\none\ntwo\n");
+
+  cursorAt(end);
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  Json twice = parseJson(kLines);
+  for (const Json& op : parseJson(kLines))
+    twice.push_back(op);
+  twice.push_back({{"insert", "\n"}});
+  EXPECT_EQ(editor_->delta().dump(), normalizeDelta(twice).dump());
+  EXPECT_EQ(buffer()->get_iter_at_mark(buffer()->get_insert()).get_offset(), 2 * end);
+  editor_->undo();
+  EXPECT_EQ(editor_->delta().dump(), normalizeDelta(document).dump());
+}
+
+TEST_F(ClipboardTest, CutRemovesTheSelectionAndPastingPutsItBack) {
+  editor_->setDelta(parseJson(kLines));
+  select(8, 12);
+  press(GDK_KEY_x, GDK_CONTROL_MASK);
+  expectDelta(R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":3}},
+        {"insert":"a "},{"insert":" link","attributes":{"link":"https://example.org/"}},
+        {"insert":"\n"},{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},
+        {"insert":"two"},{"insert":"\n","attributes":{"indent":1,"list":"checked"}}])");
+  EXPECT_EQ(clipboardTarget("UTF8_STRING"), "bold");
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  expectDelta(kLines);
+}
+
+TEST_F(ClipboardTest, BrowserHtmlReplacesTheSelectionAndCtrlShiftVPastesItsText) {
+  editor_->setDelta(parseJson(R"([{"insert":"keep THIS end\n"}])"));
+  offer(
+      "<meta charset='utf-8'><b>Жирный</b> <a href=\"javascript:x\">no link</a>"
+      "<script>evil()</script>",
+      "plain text");
+  select(5, 9);
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  expectDelta(R"([{"insert":"keep "},{"insert":"Жирный","attributes":{"bold":true}},
+                  {"insert":" no link end\n"}])");
+  cursorAt(0);
+  press(GDK_KEY_v, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+  expectDelta(R"([{"insert":"plain textkeep "},{"insert":"Жирный","attributes":{"bold":true}},
+                  {"insert":" no link end\n"}])");
+  // HTML without any text falls back to the plain text.
+  offer("<img src=\"x.png\">", "picture");
+  cursorAt(0);
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  EXPECT_EQ(text().substr(0, 17), "pictureplain text");
+}
+
+}  // namespace
+}  // namespace zorv::testing

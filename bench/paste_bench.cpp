@@ -44,14 +44,19 @@ void unclosedTags1MB(benchmark::State& state) {
 }
 BENCHMARK(unclosedTags1MB)->Unit(benchmark::kMillisecond);
 
-void flatBreaks1MB(benchmark::State& state) {
-  readHtml(state, repeated("<br>", 1 << 20));
+void flatBreaks(benchmark::State& state) {
+  readHtml(state, repeated("<br>", static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(flatBreaks1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatBreaks)->Arg(1 << 19)->Arg(1 << 20)->Arg(1 << 21)->Unit(benchmark::kMillisecond);
 
-void unclosedParagraphs1MB(benchmark::State& state) {
-  readHtml(state, repeated("<p>a", 1 << 20));
+// Sizes double: the time should too.
+void unclosedParagraphs(benchmark::State& state) {
+  readHtml(state, repeated("<p>a", static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(unclosedParagraphs1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(unclosedParagraphs)
+    ->Arg(1 << 19)
+    ->Arg(1 << 20)
+    ->Arg(1 << 21)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

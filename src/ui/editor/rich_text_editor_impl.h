@@ -63,12 +63,13 @@ class RichTextEditor::Impl {
   void insertPlainText(const Glib::ustring& text);
 
   // ---- clipboard (editor_clipboard.cpp) ----
-  // Copies put the selection on the clipboard as HTML and as plain text; a paste takes the
-  // clipboard's HTML with its formatting when there is any, else its text.
+  // Copies put the selection on the clipboard as Delta JSON (for this app's editors), HTML and
+  // plain text; a paste takes the richest of them the clipboard offers.
   void copySelection(bool cut);
   void pasteClipboard();
   void pastePlainText();
   void pasteHtml(std::string_view html);
+  void pasteDeltaJson(std::string_view json);
   // Replaces the selection with `ops` as one undo step; the cursor ends after them.
   void pasteOps(const std::vector<DeltaOp>& ops);
   void toggleCheckBox(const Gtk::TextIter& lineStart);

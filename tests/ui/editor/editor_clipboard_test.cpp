@@ -18,14 +18,14 @@ class ClipboardTest : public EditorTest {
     const Gtk::SelectionData data = Gtk::Clipboard::get()->wait_for_contents(target);
     return data.get_length() > 0 ? data.get_data_as_string() : std::string();
   }
-  // The clipboard as another application fills it.
-  static void offer(std::string html, std::string text) {
+  // The clipboard as another application fills it: `rich` for the target, `text` as text.
+  static void offer(std::string text, std::string rich, std::string target = "text/html") {
     Gtk::Clipboard::get()->set(
-        {Gtk::TargetEntry("text/html"), Gtk::TargetEntry("UTF8_STRING")},
-        [html = std::move(html), text = std::move(text)](Gtk::SelectionData& data, guint) {
-          if (data.get_target() == "text/html")
-            data.set("text/html", 8, reinterpret_cast<const guint8*>(html.data()),
-                     static_cast<int>(html.size()));
+        {Gtk::TargetEntry(target), Gtk::TargetEntry("UTF8_STRING")},
+        [rich = std::move(rich), text = std::move(text), target](Gtk::SelectionData& data, guint) {
+          if (data.get_target() == target)
+            data.set(target, 8, reinterpret_cast<const guint8*>(rich.data()),
+                     static_cast<int>(rich.size()));
           else
             data.set_text(text);
         },
@@ -41,7 +41,9 @@ class ClipboardTest : public EditorTest {
 constexpr const char* kLines =
     R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":3}},
         {"insert":"a "},{"insert":"bold","attributes":{"bold":true}},
-        {"insert":" link","attributes":{"link":"https://example.org/"}},{"insert":"\n"},
+        {"insert":" link","attributes":{"link":"https://example.org/"}},
+        {"insert":{"image":"p.png"},"attributes":{"width":"9"}},
+        {"insert":"red","attributes":{"color":"#ff0000"}},{"insert":"\n"},
         {"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},
         {"insert":"two"},{"insert":"\n","attributes":{"indent":1,"list":"checked"}}])";
 
@@ -49,12 +51,12 @@ TEST_F(ClipboardTest, CopyThenPasteKeepsEveryFormatAsOneUndoStep) {
   Json document = parseJson(kLines);
   document.push_back({{"insert", "\n"}});
   editor_->setDelta(document);
-  const int end = static_cast<int>(text().size()) - 1;  // before the empty last line (ASCII)
+  const int end = buffer()->get_char_count() - 1;  // before the empty last line
   select(0, end);
   press(GDK_KEY_c, GDK_CONTROL_MASK);
   const std::string html = clipboardTarget("text/html");
   EXPECT_NE(html.find("<h3>Title</h3>"), std::string::npos) << html;
-  EXPECT_EQ(clipboardTarget("UTF8_STRING"), "Title\na bold link\none\ntwo\n");
+  EXPECT_EQ(clipboardTarget("UTF8_STRING"), "Title\na bold linkred\none\ntwo\n");
 
   cursorAt(end);
   press(GDK_KEY_v, GDK_CONTROL_MASK);
@@ -74,7 +76,8 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndPastingPutsItBack) {
   press(GDK_KEY_x, GDK_CONTROL_MASK);
   expectDelta(R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":3}},
         {"insert":"a "},{"insert":" link","attributes":{"link":"https://example.org/"}},
-        {"insert":"\n"},{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},
+        {"insert":{"image":"p.png"},"attributes":{"width":"9"}},
+        {"insert":"red","attributes":{"color":"#ff0000"}},{"insert":"\n"},{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},
         {"insert":"two"},{"insert":"\n","attributes":{"indent":1,"list":"checked"}}])");
   EXPECT_EQ(clipboardTarget("UTF8_STRING"), "bold");
   press(GDK_KEY_v, GDK_CONTROL_MASK);
@@ -83,10 +86,9 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndPastingPutsItBack) {
 
 TEST_F(ClipboardTest, BrowserHtmlReplacesTheSelectionAndCtrlShiftVPastesItsText) {
   editor_->setDelta(parseJson(R"([{"insert":"keep THIS end\n"}])"));
-  offer(
-      "<meta charset='utf-8'><b>Жирный</b> <a href=\"javascript:x\">no link</a>"
-      "<script>evil()</script>",
-      "plain text");
+  offer("plain text",
+        "<meta charset='utf-8'><b>Жирный</b> <a href=\"javascript:x\">no link</a>"
+        "<script>evil()</script>");
   select(5, 9);
   press(GDK_KEY_v, GDK_CONTROL_MASK);
   expectDelta(R"([{"insert":"keep "},{"insert":"Жирный","attributes":{"bold":true}},
@@ -96,10 +98,15 @@ TEST_F(ClipboardTest, BrowserHtmlReplacesTheSelectionAndCtrlShiftVPastesItsText)
   expectDelta(R"([{"insert":"plain textkeep "},{"insert":"Жирный","attributes":{"bold":true}},
                   {"insert":" no link end\n"}])");
   // HTML without any text falls back to the plain text.
-  offer("<img src=\"x.png\">", "picture");
+  offer("picture", "<img src=\"x.png\">");
   cursorAt(0);
   press(GDK_KEY_v, GDK_CONTROL_MASK);
   EXPECT_EQ(text().substr(0, 17), "pictureplain text");
+  // So does Delta data that is not JSON.
+  offer("x", "[{\"insert\":", "application/x-zorvapp-delta+json");
+  cursorAt(0);
+  press(GDK_KEY_v, GDK_CONTROL_MASK);
+  EXPECT_EQ(text().substr(0, 8), "xpicture");
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct Context {
   std::string align;
   int indent = 0;
   bool preserveSpace = false;
+  bool inCell = false;  // a table cell's content stays on the row's line
 };
 
 struct Frame {
@@ -116,7 +117,7 @@ class Converter {
       frames_.push_back(std::move(frame));
       return HtmlDescend::over;
     }
-    frame.block = isBlockHtmlElement(tag);
+    frame.block = isBlockHtmlElement(tag) && !context().inCell;
     if (frame.block)
       endLine(false);  // the text so far ends a line of the enclosing block
     applyElement(node, tag, frame);
@@ -173,6 +174,7 @@ class Converter {
     } else if (tag == "tr") {
       c.row = frames_.size();
     } else if ((tag == "td" || tag == "th") && c.row != kNoFrame) {
+      c.inCell = true;
       if (frames_[c.row].cells++ > 0)
         put("\t");
     }

@@ -99,6 +99,10 @@ TEST(HtmlToDeltaTest, ReadsClipboardFragments) {
        "<table><tbody>\n<tr><th>k</th><th>v</th></tr>\n<tr><td>a</td><td>1</td></tr></tbody>"
        "</table>",
        R"([{"insert":"k\tv\na\t1\n"}])"},
+      {"Word: table cells holding paragraphs",
+       "<table class=MsoTableGrid><tr><td><p class=MsoNormal>k</p></td><td><p class=MsoNormal>"
+       "<b>v</b></p></td></tr></table><p>after</p>",
+       R"([{"insert":"k\t"},{"insert":"v","attributes":{"bold":true}},{"insert":"\nafter\n"}])"},
       {"Word: list marker spans and namespaced tags",
        "<p class=MsoListParagraph style='mso-list:l0 level1 lfo1'><span style='mso-list:Ignore'>"
        "·<span>&nbsp;&nbsp;</span></span>Item<o:p></o:p></p>",

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
+#include <gtkmm/clipboard.h>
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
@@ -260,5 +261,42 @@ void typeCharacterAndShow(benchmark::State& state) {
   }
 }
 BENCHMARK(typeCharacterAndShow)->Unit(benchmark::kMillisecond);
+
+// Ctrl+V of a paragraph of browser HTML into the middle of the drop: the clipboard is read, the
+// HTML becomes a Delta and the drop with it is shown again (one undo step).
+void pasteHtml(benchmark::State& state) {
+  EditorFixture fixture;
+  const Json drop = richDrop();
+  auto buffer = fixture.editor->textView().get_buffer();
+  const std::string html =
+      "<meta charset='utf-8'><p>Pasted <b>bold</b> and <a href=\"https://example.org/\">a "
+      "link</a></p><ul><li>one</li><li>two</li></ul>";
+  Gtk::Clipboard::get()->set(
+      {Gtk::TargetEntry("text/html")},
+      [&html](Gtk::SelectionData& data, guint) {
+        data.set("text/html", 8, reinterpret_cast<const guint8*>(html.data()),
+                 static_cast<int>(html.size()));
+      },
+      [] {});
+  const auto reset = [&] {
+    fixture.editor->setDelta(drop);
+    buffer->place_cursor(buffer->get_iter_at_offset(buffer->get_char_count() / 2));
+    EditorFixture::pump();
+  };
+  reset();
+  int pasted = 0;
+  for (auto _ : state) {
+    const int before = fixture.changes;
+    g_signal_emit_by_name(fixture.editor->textView().gobj(), "paste-clipboard");
+    while (fixture.changes == before)
+      Gtk::Main::iteration(true);
+    if (++pasted % 50 == 0) {
+      state.PauseTiming();
+      reset();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(pasteHtml)->Unit(benchmark::kMillisecond);
 
 }  // namespace

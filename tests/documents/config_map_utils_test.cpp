@@ -1,4 +1,4 @@
-#include "structured/config_map_utils.h"
+#include "documents/config_map_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "structured/config_map_types.h"
+#include "documents/config_map_types.h"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "structured/config_map_utils.h"
+#include "documents/config_map_utils.h"
 
 #include <charconv>
 #include <cmath>

@@ -100,4 +100,18 @@ std::optional<std::vector<double>> ConfigMapUtils::parseDoubleList(std::string_v
   });
 }
 
+bool ConfigMapUtils::isNumberInput(std::string_view text, bool decimal) {
+  if (text.starts_with('-'))
+    text.remove_prefix(1);
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && decimal && !point) {
+      point = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace zorv

@@ -79,5 +79,27 @@ TEST(ConfigMapTypesTest, NamesAreDistinct) {
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
+TEST(ConfigMapUtilsTest, NumberInputsLetThroughWhatTheirKindAccepts) {
+  struct Case {
+    std::string_view text;
+    bool integer;
+    bool decimal;
+  };
+  for (const Case& c : std::vector<Case>{{"", true, true},
+                                         {"-", true, true},
+                                         {"1", true, true},
+                                         {"-12", true, true},
+                                         {"1.", false, true},
+                                         {"1.5", false, true},
+                                         {"1.5.", false, false},
+                                         {"1-", false, false},
+                                         {"--1", false, false},
+                                         {"1e5", false, false},
+                                         {" 1", false, false}}) {
+    EXPECT_EQ(Utils::isNumberInput(c.text, false), c.integer) << c.text;
+    EXPECT_EQ(Utils::isNumberInput(c.text, true), c.decimal) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zorv

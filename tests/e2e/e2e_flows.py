@@ -61,11 +61,8 @@ def body(s):
         "Bob")
     add_field("body.language")
     language = app.find("combo box", flow_t["body.language"])
-    activate(language)
+    language.doActionNamed("press")
     activate(find_in(language, "menu item", "Russian"))
-    wait_for(lambda: language.name == flow_t["body.language"] and "Russian" in [
-        c.name for c in language.findChildren(lambda n: n.roleName == "menu item"
-                                              and n.selected)] or True, "the language chosen")
     s.screenshot("flow-edit-light.png")
     activate(app.find("push button", app_t["ux.back"]))
     app.find("push button", FLOW_TITLE)
@@ -78,19 +75,15 @@ def body(s):
         activate(app.find("push button", drop_t["edit.listMenu"]))
         activate(app.find("push button", drop_t["toggle.flows"]))
         switch = app.find("toggle button", FLOW_TITLE)
-        activate(switch)
+        switch.click()
         wait_for(lambda: switch.checked, f"{title} in the flow")
-        activate(app.find("push button", app_t["ux.closeSheet"]))
+        app.press_keys("Escape")
         activate(app.find("push button", app_t["ux.back"]))
-
-    flow_id = json.loads(ctl("db", "list", "flows").splitlines()[0])["id"]
-    listed = [d["title"] for d in map(json.loads, ctl("flows", "drops", flow_id).splitlines())]
-    assert listed == DROPS, listed
 
     # The drawer's flows entry opens the set-flows sheet; a flow there opens its sort screen.
     activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["drawer.flowList"]))
-    activate(app.find("toggle button", FLOW_TITLE))
+    app.find("toggle button", FLOW_TITLE).click()
     app.find("push button", app_t["ux.closeLabel"])
 
     def rows():
@@ -103,9 +96,9 @@ def body(s):
     # Gamma goes to the top with two presses of its move-up button.
     for _ in range(2):
         gamma = next(r for r in rows() if r.name == "Gamma")
+        place = rows().index(gamma)
         activate(find_in(gamma.parent, "push button", flow_t["sort.moveUp"]))
-        wait_for(lambda: [r.name for r in rows()].index("Gamma") < DROPS.index("Gamma")
-                 or True, "a move")
+        wait_for(lambda: [r.name for r in rows()].index("Gamma") == place - 1, "Gamma one up")
     wait_for(lambda: [r.name for r in rows()] == ["Gamma", "Alpha", "Beta"],
              f"Gamma on top (now {[r.name for r in rows()]})")
     s.screenshot("flow-sort-light.png")
@@ -114,6 +107,9 @@ def body(s):
     activate(app.find("push button", app_t["ux.closeLabel"]))
     activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["settings.isDark"]))
+    # A new theme builds the page again, without the drawer.
+    app.wait_gone("push button", app_t["settings.isDark"])
+    activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["drawer.flowListEdit"]))
     flow_tile = app.find("push button", FLOW_TITLE)
     s.screenshot("flow-list-dark.png")
@@ -128,6 +124,9 @@ def body(s):
     app = s.start()
     app.find("push button", app_t["drawer.open"])
     app.stop()
+    flows = [json.loads(line) for line in ctl("db", "list", "flows").splitlines()]
+    assert len(flows) == 1, flows
+    flow_id = flows[0]["id"]
     listed = [d["title"] for d in map(json.loads, ctl("flows", "drops", flow_id).splitlines())]
     assert listed == ["Gamma", "Alpha", "Beta"], listed
     flow = json.loads(ctl("db", "get", "flows", flow_id))

@@ -138,13 +138,15 @@ Gtk::Widget* makeConfigMapInput(const ConfigMapInputParams& params) {
       return check;
     }
     case ConfigMapTypes::strings:
-    case ConfigMapTypes::stringList:
-      return Gtk::make_managed<ConfigMapStringsInput>(ConfigMapStringsInput::Params{
+    case ConfigMapTypes::stringList: {
+      // One border around the whole list.
+      auto* list = Gtk::make_managed<ConfigMapStringsInput>(ConfigMapStringsInput::Params{
           .stored = stored,
           .label = params.label,
           .onChanged = params.onChanged,
-          .decorate = params.decorate,
       });
+      return params.decorate ? params.decorate(params.label, *list) : list;
+    }
     case ConfigMapTypes::integerInput:
       return numberInput(params, false);
     case ConfigMapTypes::decimalInput:

@@ -35,11 +35,9 @@ void ConfigMapStringsInput::addRow(const std::string& text) {
   entry->set_text(text);
   entry->get_accessible()->set_name(params_.label);
   entry->signal_changed().connect(sigc::mem_fun(*this, &ConfigMapStringsInput::rowEdited));
-  Gtk::Widget* row = params_.decorate ? params_.decorate(params_.label, *entry) : entry;
   entries_.push_back(entry);
-  rows_.push_back(row);
-  pack_start(*row, Gtk::PACK_SHRINK);
-  row->show_all();
+  pack_start(*entry, Gtk::PACK_SHRINK);
+  entry->show();
 }
 
 void ConfigMapStringsInput::rowEdited() {
@@ -68,9 +66,8 @@ void ConfigMapStringsInput::tidyRows() {
     }
     if (entries_[i] == focus)
       refocus = i;
-    gtk_widget_destroy(GTK_WIDGET(rows_[i]->gobj()));
+    gtk_widget_destroy(GTK_WIDGET(entries_[i]->gobj()));
     entries_.erase(entries_.begin() + static_cast<long>(i));
-    rows_.erase(rows_.begin() + static_cast<long>(i));
   }
   if (entries_.empty() || !entries_.back()->get_text().empty())
     addRow("");

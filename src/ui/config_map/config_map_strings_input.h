@@ -20,8 +20,6 @@ class ConfigMapStringsInput : public Gtk::Box {
     std::string stored{};
     std::string label{};
     std::function<void(const std::string& stored)> onChanged{};
-    // Puts an input into the form's decoration.
-    std::function<Gtk::Widget*(const std::string& label, Gtk::Widget& input)> decorate{};
   };
 
   explicit ConfigMapStringsInput(Params params);
@@ -36,7 +34,6 @@ class ConfigMapStringsInput : public Gtk::Box {
 
   Params params_;
   std::vector<Gtk::Entry*> entries_;
-  std::vector<Gtk::Widget*> rows_;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 };
 

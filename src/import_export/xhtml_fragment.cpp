@@ -85,6 +85,8 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
 // A resource the book must carry inside itself: anything with an address of its own (a scheme
 // or a network path) is not inside the book.
 bool isOutside(std::string_view address) {
+  if (address.starts_with("data:image/"))
+    return false;
   if (address.starts_with("//"))
     return true;
   const std::size_t colon = address.find(':');
@@ -148,10 +150,10 @@ Style bookStyle(std::string_view style) {
     if (property == "direction") {
       if (colon != std::string_view::npos)
         result.rightToLeft = trimWhiteSpace(declaration.substr(colon + 1)) == "rtl";
-    } else if (!trimWhiteSpace(declaration).empty()) {
+    } else if (const std::string_view kept = trimWhiteSpace(declaration); !kept.empty()) {
       if (!result.declarations.empty())
         result.declarations += ';';
-      result.declarations += declaration;
+      result.declarations += kept;
     }
     start = end + 1;
   }

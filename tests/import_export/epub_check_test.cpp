@@ -61,7 +61,13 @@ DropDoc textDrop(std::string title, std::vector<Json> body) {
   return drop;
 }
 
-// Every operation of the shared Delta vectors in one chapter.
+// 1x1 transparent PNG.
+constexpr const char* kPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg"
+    "==";
+
+// Every operation of the shared Delta vectors in one chapter, with an embedded image and links
+// that lead nowhere inside a book.
 std::vector<Json> everyFormat() {
   std::ifstream file(std::string(ZORV_TESTDATA_DIR) + "/delta_to_html.json");
   std::vector<Json> ops;
@@ -69,13 +75,12 @@ std::vector<Json> everyFormat() {
     for (const Json& op : c["ops"])
       ops.push_back(op);
   }
+  ops.push_back({{"insert", {{"image", std::string("data:image/png;base64,") + kPngBase64}}}});
+  for (const char* link : {"notes/other.html", "#top", "/root", "//host/x", "file:///etc"})
+    ops.push_back({{"insert", link}, {"attributes", {{"link", link}}}});
+  ops.push_back({{"insert", "\n"}});
   return ops;
 }
-
-// 1x1 transparent PNG.
-constexpr const char* kPngBase64 =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg"
-    "==";
 
 struct Book {
   std::string name;

@@ -1,5 +1,9 @@
 #include "import_export/epub_defs.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace zorv {
 
 std::string EpubDefs::textHref(std::string_view name) {
@@ -23,31 +27,19 @@ std::string EpubDefs::coverArchPath(std::string_view extension) {
 }
 
 std::string EpubDefs::escapeTitle(std::string_view title) {
+  static constexpr std::pair<char, std::string_view> kEntities[] = {
+      {'&', "&amp;"},  {'<', "&lt;"},   {'>', "&gt;"},
+      {'"', "&quot;"}, {'\'', "&#39;"}, {'/', "&#47;"},
+  };
   std::string escaped;
   escaped.reserve(title.size());
   for (const char c : title) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      case '/':
-        escaped += "&#47;";
-        break;
-      default:
-        escaped += c;
-    }
+    const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                     [c](const auto& pair) { return pair.first == c; });
+    if (entity == std::end(kEntities))
+      escaped += c;
+    else
+      escaped += entity->second;
   }
   return escaped;
 }

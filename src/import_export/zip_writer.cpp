@@ -51,8 +51,11 @@ void ZipWriter::add(std::string_view name, std::string bytes, Method method) {
     throw std::runtime_error("cannot add a ZIP entry");
   }
   const auto entry = static_cast<zip_uint64_t>(index);
-  const zip_int32_t compression = method == Method::stored ? ZIP_CM_STORE : ZIP_CM_DEFAULT;
-  if (zip_set_file_compression(handle_->archive, entry, compression, 0) != 0 ||
+  const zip_int32_t compression = method == Method::stored         ? ZIP_CM_STORE
+                                  : method == Method::fastDeflated ? ZIP_CM_DEFLATE
+                                                                   : ZIP_CM_DEFAULT;
+  const zip_uint32_t level = method == Method::fastDeflated ? 1 : 0;
+  if (zip_set_file_compression(handle_->archive, entry, compression, level) != 0 ||
       zip_file_set_external_attributes(handle_->archive, entry, 0, ZIP_OPSYS_UNIX,
                                        zip_uint32_t{0100644} << 16) != 0) {
     throw std::runtime_error("cannot set up a ZIP entry");

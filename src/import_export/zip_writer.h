@@ -10,14 +10,16 @@ namespace zorv {
 // are added. Failures of the ZIP library are programming errors and throw.
 class ZipWriter {
  public:
-  enum class Method { stored, deflated };
+  // fastDeflated: the lowest level, for large texts that shrink well even so.
+  enum class Method { stored, deflated, fastDeflated };
 
   ZipWriter();
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
-  // The writer keeps its own copy of the bytes. Deflated entries use the library's default level.
+  // The writer keeps the bytes until it is finished. Deflated entries use the library's default
+  // level.
   void add(std::string_view name, std::string bytes, Method method = Method::deflated);
   // The archive's bytes; the writer is done afterwards.
   std::string finish();

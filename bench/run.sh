@@ -4,13 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/bench -j "$(nproc)" --target crypto_bench search_bench storage_bench text_bench \
-  parser_bench corpus_bench archive_bench doc_export_bench
+  parser_bench corpus_bench archive_bench epub_bench doc_export_bench
 for bench in crypto_bench search_bench storage_bench text_bench parser_bench; do
   build/bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
 # Search keystrokes and the stall after a save on the realistic corpus; each benchmark repeats
 # its own runs and reports their medians.
 build/bench/bench/corpus_bench "$@"
+# An EPUB book of a flow of 1,000 drops.
+build/bench/bench/epub_bench "$@"
 # Sync through the real zorvctl against the loopback Yandex fake the benchmark serves; each
 # benchmark sets its own number of runs.
 cmake --build build/bench -j "$(nproc)" --target sync_bench

@@ -11,6 +11,7 @@
 #include "import_export/data_files.h"
 #include "import_export/document_file_name.h"
 #include "import_export/document_render.h"
+#include "import_export/docx_build.h"
 #include "notes/flow_order.h"
 #include "runtime/logger.h"
 #include "runtime/run_blocking.h"
@@ -87,6 +88,9 @@ Task<std::optional<std::string>> saveBuild(Task<DocumentBuild> building, DocExpo
   try {
     DocumentBuild built = co_await std::move(building);
     build = std::move(built);
+  } catch (const DocxParseError& error) {
+    // Its text is the message for a document with nothing to write.
+    build = messageOnly(error.what());
   } catch (const std::exception& error) {
     // A stored drop that does not read (no order key, a damaged record) fails this export only.
     logWarning(std::string("Document export failed: ") + error.what());

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "documents/delta_text.h"
+#include "documents/flow_body_map.h"
 #include "import_export/delta_to_html.h"
+#include "import_export/docx_build.h"
+#include "import_export/epub_build.h"
 #include "import_export/flow_delta.h"
 #include "import_export/markdown_builder.h"
 #include "structured/drop_text.h"
@@ -62,6 +65,20 @@ std::string flowHtml(const std::vector<DropDoc>& drops, bool showTitles) {
   return html;
 }
 
+std::string flowBook(const FlowDoc& flow, const std::vector<DropDoc>& drops) {
+  const FlowBodyMap book(flow.body);
+  const auto authors = book.authors();
+  const EpubOptions options{.description = book.description(),
+                            .identifier = book.identifier(),
+                            .language = book.language().value_or("en"),
+                            .cssContent = book.cssContent(),
+                            .coverImage = book.coverImage(),
+                            .navigationTitle = book.navigationTitle(),
+                            .navigationInSpine = book.navigationInSpine()};
+  return buildEpub(authors && !authors->empty() ? *authors : defaultAuthors(), drops,
+                   book.title().value_or(flow.title), options);
+}
+
 }  // namespace
 
 bool isDocumentKind(AppMimeTypes kind) {
@@ -80,6 +97,10 @@ std::string renderDropDocument(const DropDoc& drop, AppMimeTypes kind) {
     case AppMimeTypes::htmlZip:
       return isList(drop) ? htmlPage(indexListToHtmlTable(drop.body))
                           : deltaToHtml(drop.body, true);
+    case AppMimeTypes::epub:
+      return buildEpub(defaultAuthors(), {drop}, drop.title);
+    case AppMimeTypes::docx:
+      return buildDropDocx(drop);
     default:
       break;
   }
@@ -98,6 +119,10 @@ std::string renderFlowDocument(const FlowDoc& flow, const std::vector<DropDoc>& 
     case AppMimeTypes::html:
     case AppMimeTypes::htmlZip:
       return htmlPage(flowHtml(drops, showTitles));
+    case AppMimeTypes::epub:
+      return flowBook(flow, drops);
+    case AppMimeTypes::docx:
+      return buildFlowDocx(defaultAuthors(), flow.title, drops, showTitles);
     default:
       break;
   }

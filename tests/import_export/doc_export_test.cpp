@@ -216,6 +216,78 @@ TEST_F(DocExportTest, FlowDocumentsFollowFlowOrderWithListDropsAsTables) {
   }
 }
 
+// The ZIP entry of a book or Word document with that name; "" when there is none.
+std::string zipEntry(const std::string& bytes, const std::string& name) {
+  const auto reader = ZipReader::open(std::string_view(bytes));
+  if (!reader)
+    return "";
+  for (std::size_t i = 0; i < reader->entries().size(); ++i) {
+    if (reader->entries()[i].name == name)
+      return reader->read(i).bytes.value_or("");
+  }
+  return "";
+}
+
+TEST_F(DocExportTest, FlowBookTakesItsSettingsFromTheFlowOrTheDefaults) {
+  putFlow("plain", "Книга", {makeDrop("a", "Глава", kRichBody)});
+  FlowDoc configured = *blockOn(flows_->get("plain"));
+  configured.id = "set";
+  configured.body.set("authors", R"(["Анна","Boris"])");
+  configured.body.set("title", R"("Другое имя")");
+  configured.body.set("language", R"("ru")");
+  configured.body.set("navigationInSpine", "true");
+  blockOn(flows_->put("set", configured));
+  DropDoc member = makeDrop("b", "Глава", kRichBody);
+  member.flows.set("set", "2025-01-03 00:00:00.000Z");
+  putDrop(member);
+  struct Case {
+    std::string id;
+    std::string fileName;
+    std::vector<std::string> present;
+    bool navInSpine;
+  };
+  const std::vector<Case> cases = {
+      {"plain",
+       "Книга.epub",
+       {"<dc:title", ">Книга</dc:title>", "<dc:language>en</dc:language>",
+        "<dc:creator>zorvapp</dc:creator>"},
+       false},
+      {"set",
+       "Книга.epub",
+       {">Другое имя</dc:title>", "<dc:language>ru</dc:language>", "<dc:creator>Анна</dc:creator>",
+        "<dc:creator>Boris</dc:creator>"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto path = exportFlow(c.id, AppMimeTypes::epub);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(std::filesystem::path(*path).filename(), c.fileName);
+    const std::string package = zipEntry(readFileBytes(*path), "EPUB/package.opf");
+    for (const std::string& part : c.present)
+      EXPECT_NE(package.find(part), std::string::npos) << part << "\nin:\n" << package;
+    const std::string spine = package.substr(package.find("<spine"));
+    EXPECT_EQ(spine.find("idref=\"nav\"") != std::string::npos, c.navInSpine) << spine;
+  }
+}
+
+TEST_F(DocExportTest, WordDocumentsOfADropAndAFlowHoldTheirTextAndTable) {
+  putDrop(makeDrop("d1", "Записка", kRichBody));
+  putFlow(
+      "f1", "Сборник",
+      {makeDrop("a", "Первая", kRichBody), makeDrop("b", "Покупки", kListBody, DropType::list)});
+  const std::string drop = zipEntry(
+      readFileBytes(exportDrop("d1", AppMimeTypes::docx).value_or("")), "word/document.xml");
+  EXPECT_NE(drop.find("Записка"), std::string::npos);
+  EXPECT_NE(drop.find("world"), std::string::npos);
+  const std::string flow = zipEntry(
+      readFileBytes(exportFlow("f1", AppMimeTypes::docx, false).value_or("")), "word/document.xml");
+  for (const char* part : {"Сборник", "zorvapp", "world", "<w:tbl>", "Bread"})
+    EXPECT_NE(flow.find(part), std::string::npos) << part;
+  // Without titles the drops' own headings are left out.
+  EXPECT_EQ(flow.find("Первая"), std::string::npos);
+}
+
 TEST_F(DocExportTest, LongFlowReportsProgressOnTheLoopUpToItsDropCount) {
   std::vector<DropDoc> drops;
   for (int i = 0; i < 9; ++i)

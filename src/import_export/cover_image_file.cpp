@@ -1,9 +1,9 @@
 #include "import_export/cover_image_file.h"
 
-#include <array>
 #include <fstream>
 
 #include "documents/base64.h"
+#include "import_export/epub_image.h"
 
 namespace zorv {
 
@@ -44,35 +44,17 @@ std::variant<std::string, CoverImageError> coverImageDataUri(const std::filesyst
   std::ifstream in(file, std::ios::binary);
   if (!in)
     return CoverImageError::unreadable;
-  std::string bytes(kCoverImageMaxBytes + 1, '\0');
+  std::string bytes(kMaxCoverBytes + 1, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad())
     return CoverImageError::unreadable;
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > kCoverImageMaxBytes)
+  if (bytes.size() > kMaxCoverBytes)
     return CoverImageError::tooLarge;
   const auto type = coverImageMimeType(bytes);
   if (!type)
     return CoverImageError::notAnImage;
   return "data:" + *type + ";base64," + encodeBase64(bytes);
-}
-
-std::optional<CoverImageBytes> coverImageFromDataUri(std::string_view dataUri) {
-  const auto comma = dataUri.find(',');
-  if (comma == std::string_view::npos)
-    return std::nullopt;
-  const std::string_view head = dataUri.substr(0, comma);
-  static constexpr std::array<std::string_view, 5> kTypes = {"image/gif", "image/jpeg", "image/png",
-                                                             "image/svg+xml", "image/webp"};
-  for (const std::string_view type : kTypes) {
-    if (head == "data:" + std::string(type) + ";base64") {
-      auto bytes = decodeBase64(dataUri.substr(comma + 1));
-      if (!bytes)
-        return std::nullopt;
-      return CoverImageBytes{.mimeType = std::string(type), .bytes = std::move(*bytes)};
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace zorv

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,12 +8,9 @@
 
 namespace zorv {
 
-// The largest image file a book cover may come from.
-inline constexpr std::size_t kCoverImageMaxBytes = 10 * 1024 * 1024;
-
 enum class CoverImageError {
   unreadable,  // missing, a folder, or the read failed
-  tooLarge,    // over kCoverImageMaxBytes
+  tooLarge,    // over kMaxCoverBytes, which the book writer would leave out
   notAnImage,  // not a GIF, JPEG, PNG, SVG or WebP file by its content
 };
 
@@ -22,16 +18,9 @@ enum class CoverImageError {
 // "image/jpeg", "image/png", "image/svg+xml" or "image/webp"; none for anything else.
 std::optional<std::string> coverImageMimeType(std::string_view bytes);
 
-// The file as a "data:<type>;base64,<data>" text, the form book covers are stored in. Reads at
+// The file as a "data:<type>;base64,<data>" text, the form book covers are stored in
+// (epubImageFromDataUri reads it back). Reads at
 // most one byte more than the limit, so a huge file costs nothing.
 std::variant<std::string, CoverImageError> coverImageDataUri(const std::filesystem::path& file);
-
-// The MIME type and bytes of a stored cover; none when the text is no base64 data URI of one of
-// the five image kinds.
-struct CoverImageBytes {
-  std::string mimeType;
-  std::string bytes;
-};
-std::optional<CoverImageBytes> coverImageFromDataUri(std::string_view dataUri);
 
 }  // namespace zorv

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import_export/epub_image.h"
 #include "support/temp_dir.h"
 
 namespace zorv {
@@ -45,19 +46,20 @@ TEST(CoverImageFileTest, ReadsAFileIntoADataUriThatReadsBack) {
   write(file, png);
   const auto uri = std::get<std::string>(coverImageDataUri(file));
   EXPECT_TRUE(uri.starts_with("data:image/png;base64,iVBORw0KGgo")) << uri;
-  const auto back = coverImageFromDataUri(uri);
+  // The book writer reads it back as the cover.
+  const auto back = epubImageFromDataUri(uri);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->mimeType, "image/png");
+  EXPECT_EQ(back->kind.mimeType, "image/png");
   EXPECT_EQ(back->bytes, png);
 }
 
 TEST(CoverImageFileTest, RefusesLargeUnknownAndMissingFiles) {
   TempDir dir;
   const auto limit = dir.path() / "limit.gif";
-  write(limit, "GIF89a" + std::string(kCoverImageMaxBytes - 6, 'x'));
+  write(limit, "GIF89a" + std::string(kMaxCoverBytes - 6, 'x'));
   EXPECT_TRUE(std::holds_alternative<std::string>(coverImageDataUri(limit)));
   const auto large = dir.path() / "large.gif";
-  write(large, "GIF89a" + std::string(kCoverImageMaxBytes - 5, 'x'));
+  write(large, "GIF89a" + std::string(kMaxCoverBytes - 5, 'x'));
   EXPECT_EQ(std::get<CoverImageError>(coverImageDataUri(large)), CoverImageError::tooLarge);
   const auto text = dir.path() / "cover.png";  // a name says nothing
   write(text, "not an image");
@@ -65,13 +67,6 @@ TEST(CoverImageFileTest, RefusesLargeUnknownAndMissingFiles) {
   EXPECT_EQ(std::get<CoverImageError>(coverImageDataUri(dir.path() / "missing.png")),
             CoverImageError::unreadable);
   EXPECT_EQ(std::get<CoverImageError>(coverImageDataUri(dir.path())), CoverImageError::unreadable);
-}
-
-TEST(CoverImageFileTest, StoredTextsThatAreNoImageDataUriGiveNothing) {
-  for (const std::string text :
-       {"", "data:image/png;base64", "data:text/html;base64,PGI+", "data:image/png,plain",
-        "data:image/png;base64,@@@", "https://example.org/cover.png"})
-    EXPECT_FALSE(coverImageFromDataUri(text)) << text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/translations.h"
 #include "documents/config_map_utils.h"
 #include "import_export/cover_image_file.h"
+#include "import_export/epub_image.h"
 #include "ui/flow/flow_support.h"
 #include "ui/screens/drop/drop_title_field.h"
 #include "ui/screens/flow/cover_image_input.h"
@@ -188,7 +189,7 @@ TEST_F(CoverImageTest, AChosenImageIsStoredAsADataUriAndShown) {
   const auto uri = ConfigMapUtils::parseString(changes_[0]);
   ASSERT_TRUE(uri);
   EXPECT_TRUE(uri->starts_with("data:image/png;base64,"));
-  EXPECT_TRUE(coverImageFromDataUri(*uri));
+  EXPECT_TRUE(epubImageFromDataUri(*uri));
   EXPECT_TRUE(input.showsImage());
 
   findNamed<Gtk::Button>(input, tr("flow.cover.remove"))->clicked();
@@ -204,7 +205,7 @@ TEST_F(CoverImageTest, AChosenImageIsStoredAsADataUriAndShown) {
 TEST_F(CoverImageTest, FilesThatAreNoSmallImageChangeNothing) {
   auto& input = show("");
   const std::string large = (dir_.path() / "large.gif").string();
-  std::ofstream(large, std::ios::binary) << "GIF89a" << std::string(kCoverImageMaxBytes, 'x');
+  std::ofstream(large, std::ios::binary) << "GIF89a" << std::string(kMaxCoverBytes, 'x');
   const std::string text = (dir_.path() / "notes.png").string();
   std::ofstream(text) << "just text";
   choose(large);

@@ -10,6 +10,7 @@
 #include "documents/config_map_utils.h"
 #include "documents/json.h"
 #include "import_export/cover_image_file.h"
+#include "import_export/epub_image.h"
 #include "runtime/logger.h"
 #include "ui/navigate/app_messenger.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int kPreviewHeight = 96;
 
 Glib::RefPtr<Gdk::Pixbuf> previewOf(const std::string& dataUri) {
-  const auto image = coverImageFromDataUri(dataUri);
+  const auto image = epubImageFromDataUri(dataUri);
   if (!image)
     return {};
   try {

@@ -7,6 +7,7 @@
 #include "notes/flow_edit_cubit.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
+#include "ui/doc_export/flow_export_button.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/navigate/navigate.h"
 #include "ui/sheets/doc_settings_modal.h"
@@ -42,6 +43,7 @@ std::vector<Gtk::Widget*> barActions(const FlowEditAppBar::Options& options) {
           AppBarButton::Options{.icon = "view-sort-ascending-symbolic",
                                 .onPressed = [id] { Navigate().toFlowSort(id); },
                                 .tooltip = tr("flow.edit.sort")}),
+      Gtk::make_managed<FlowExportButton>(id),
   };
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/service_registry.h"
 #include "storage/store.h"
 #include "structured/drop_text.h"
+#include "ui/doc_export/flow_export_button.h"
 #include "ui/navigate/navigate.h"
 #include "ui/screens/flow/flow_counts_button.h"
 #include "ui/widgets/app_bar_button.h"
@@ -80,6 +81,8 @@ void FlowSortScreen::rebuildBar() {
     leading = BaseAppBar::backButton();
   }
   std::vector<Gtk::Widget*> actions = {Gtk::make_managed<FlowCountsButton>(title_, counts_)};
+  if (!flowId_.empty())
+    actions.push_back(Gtk::make_managed<FlowExportButton>(flowId_));
   auto* bar = Gtk::make_managed<BaseAppBar>(
       BaseAppBar::Options{.leading = leading, .title = title_, .actions = std::move(actions)});
   barSlot_.pack_start(*bar, Gtk::PACK_SHRINK);

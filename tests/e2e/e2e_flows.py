@@ -1,10 +1,13 @@
 """A flow through the real window: made from the flow list with a title and book settings
 (title, authors, language), three drops put into it from their set-flows sheets, the last one
-moved to the top on the sort screen; after a restart the stored order and book settings are
-read back with zorvctl. Screenshots of the three flow screens in light and dark."""
+moved to the top on the sort screen and the flow exported as EPUB into the documents folder;
+after a restart the stored order and book settings are read back with zorvctl, and epubcheck
+finds nothing wrong with the book. Screenshots of the three flow screens in light and dark."""
 
 import json
+import os
 import subprocess
+from pathlib import Path
 
 from zorvapp_e2e import (Scenario, activate, find_in, set_text, text_of, texts, wait_for)
 
@@ -16,6 +19,11 @@ DROPS = ["Alpha", "Beta", "Gamma"]
 def body(s):
     app_t, drop_t, flow_t = texts("en", "app"), texts("en", "drop"), texts("en", "flow")
     zorvctl = s.binary.parent.parent / "src" / "cli" / "zorvctl"
+    downloads = s.tmp / "Загрузки"
+    config = Path(os.environ["XDG_CONFIG_HOME"])
+    config.mkdir(parents=True, exist_ok=True)
+    (config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{downloads}"\n', encoding="utf-8")
+    epub = downloads / "ZorvApp" / "documents" / f"{FLOW_TITLE}.epub"
 
     def ctl(*args, stdin=""):
         result = subprocess.run(
@@ -103,6 +111,12 @@ def body(s):
              f"Gamma on top (now {[r.name for r in rows()]})")
     s.screenshot("flow-sort-light.png")
 
+    # The bar's export button opens the flow export sheet; the book goes to the documents folder.
+    activate(app.find("push button", flow_t["export"]))
+    activate(app.find("push button", "*.epub"))
+    wait_for(epub.exists, "the exported book")
+    app.find("label", str(epub))
+
     # The dark theme, for the screenshots of the three screens.
     activate(app.find("push button", app_t["ux.closeLabel"]))
     activate(app.find("push button", app_t["drawer.open"]))
@@ -135,6 +149,11 @@ def body(s):
     assert json.loads(book["title"]) == BOOK_TITLE, book
     assert json.loads(book["authors"]) == ["Анна Петрова", "Bob"], book
     assert json.loads(book["language"]) == "ru", book
+
+    check = subprocess.run(["java", "-jar", "/usr/share/java/epubcheck.jar", str(epub)],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    report = check.stdout.decode("utf-8", "replace")
+    assert check.returncode == 0 and "No errors or warnings detected" in report, report
 
 
 Scenario().run(body)

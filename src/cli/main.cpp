@@ -7,6 +7,7 @@
 #include "cli/crypto_commands.h"
 #include "cli/data_commands.h"
 #include "cli/doc_commands.h"
+#include "cli/export_commands.h"
 #include "cli/id_commands.h"
 #include "cli/keep_commands.h"
 #include "cli/notes_commands.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
       .name = "zorvctl",
       .summary = "Zorvapp's command line: scripting, backups and headless checks.",
       .children = {accountCommands(), boxCommands(), cryptCommands(), dataCommands(), dbCommands(),
-                   docCommands(), withMore(dropCommands(), dropTrashCommands()),
+                   docCommands(), exportCommands(), withMore(dropCommands(), dropTrashCommands()),
                    withMore(flowCommands(), flowTrashCommands()), idCommands(), keepCommands(),
                    keyCommands(), renderCommands(), syncCommands(), textCommands(), timeCommands()},
   };

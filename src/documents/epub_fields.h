@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "structured/config_map_item.h"
+#include "documents/config_map_item.h"
 
 namespace zorv {
 

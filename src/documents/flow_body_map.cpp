@@ -1,6 +1,6 @@
 #include "documents/flow_body_map.h"
 
-#include "structured/config_map_utils.h"
+#include "documents/config_map_utils.h"
 
 namespace zorv {
 

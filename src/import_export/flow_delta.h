@@ -12,6 +12,10 @@ namespace zorv {
 // its index list as list lines (indexListToDelta).
 std::vector<Json> flowToDelta(const std::vector<DropDoc>& drops, bool showTitles);
 
+// The operations that put a drop's title in a flow: a second-level heading with the title, then
+// an empty paragraph.
+std::vector<Json> flowTitleOps(const DropDoc& drop);
+
 // A drop's body as Delta operations: the body itself, or the list lines of a list drop.
 std::vector<Json> dropBodyAsDelta(const DropDoc& drop);
 

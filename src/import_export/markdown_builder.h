@@ -17,6 +17,12 @@ std::string buildMarkdownString(
     const std::optional<std::vector<std::string>>& authors = std::nullopt,
     const std::optional<std::string>& title = std::nullopt);
 
+// The Markdown file of drops: as buildMarkdownString, except that a list drop's body is its
+// index list as a Markdown table.
+std::string buildMarkdownDocument(const std::vector<DropDoc>& drops,
+                                  const std::vector<std::string>& authors,
+                                  const std::optional<std::string>& title = std::nullopt);
+
 // The UTF-8 bytes of buildMarkdownString(drops, authors, title).
 std::vector<std::uint8_t> buildMarkdownBytes(
     const std::vector<std::string>& authors, const std::vector<DropDoc>& drops,

@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-#include <stdexcept>
-
 #include "documents/sha256.h"
 #include "import_export/json_padding.h"
+#include "import_export/zip_writer.h"
 
 namespace zorv {
 
@@ -33,60 +32,16 @@ bool isRegularEntry(zip_t* archive, zip_uint64_t index, std::string_view name) {
   return mode == 0 || S_ISREG(mode);
 }
 
-// The buffer source that libzip writes the archive into; freed with the archive.
-std::string readSource(zip_source_t* source) {
-  zip_stat_t status;
-  if (zip_source_stat(source, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0 ||
-      zip_source_open(source) != 0) {
-    throw std::runtime_error("cannot read the written ZIP");
-  }
-  std::string bytes(status.size, '\0');
-  const zip_int64_t got = zip_source_read(source, bytes.data(), status.size);
-  zip_source_close(source);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != status.size)
-    throw std::runtime_error("cannot read the written ZIP");
-  return bytes;
-}
-
 }  // namespace
 
 std::string archiveFile(std::string_view bytes, std::string_view extension,
                         std::string_view baseName) {
   const std::string entryName =
       std::string(baseName) + "." + std::string(extension.substr(0, extension.find('.')));
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (target == nullptr)
-    throw std::runtime_error("cannot start a ZIP");
-  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  if (archive == nullptr) {
-    zip_source_free(target);
-    throw std::runtime_error("cannot start a ZIP");
-  }
-  zip_source_keep(target);
-  zip_source_t* content = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-  const zip_int64_t index =
-      content == nullptr ? -1 : zip_file_add(archive, entryName.c_str(), content, ZIP_FL_ENC_UTF_8);
-  if (index < 0) {
-    zip_source_free(content);
-    zip_discard(archive);
-    zip_source_free(target);
-    throw std::runtime_error("cannot add the ZIP entry");
-  }
-  const auto entry = static_cast<zip_uint64_t>(index);
-  // Fast deflate: archives are large JSON texts that shrink well even at the lowest level.
-  if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 1) != 0 ||
-      zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX,
-                                       zip_uint32_t{0100644} << 16) != 0 ||
-      zip_close(archive) != 0) {
-    zip_discard(archive);
-    zip_source_free(target);
-    throw std::runtime_error("cannot write the ZIP");
-  }
-  std::string zipped = readSource(target);
-  zip_source_free(target);
-  return zipped;
+  ZipWriter zip;
+  // Archives are large JSON texts that shrink well even at the lowest level.
+  zip.add(entryName, std::string(bytes), ZipWriter::Method::fastDeflated);
+  return zip.finish();
 }
 
 ZipReader::ZipReader(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}

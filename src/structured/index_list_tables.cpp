@@ -104,8 +104,50 @@ void appendTextEntry(std::string& out, const Json& entry, const FieldSettings& s
   }
 }
 
-std::string escapedField(const Json& entry, std::string_view key) {
-  return escapeHtml(indexEntryText(entry, key));
+void appendEntryRows(std::vector<IndexListRow>& rows, const Json& entry,
+                     const FieldSettings& settings) {
+  IndexListCell title{.kind = IndexCellKind::title, .text = indexEntryText(entry, "title")};
+  if (settings.shown("link")) {
+    // An empty target stays empty: the read view ignores it, while "unsafe:" would look broken.
+    const std::string link = indexEntryText(entry, "link");
+    title.href = link.empty() ? link : decodeLinkEntities(sanitizeLinkUrl(link));
+  }
+  if (settings.shown("check")) {
+    title.span = 2;
+    rows.push_back({{.kind = IndexCellKind::check,
+                     .text = std::string(isIndexEntryTicked(entry) ? kTicked : kUnticked)},
+                    std::move(title)});
+  } else {
+    title.span = 3;
+    rows.push_back({std::move(title)});
+  }
+
+  const bool count = settings.shown("count");
+  const bool label = settings.shown("label");
+  const bool date = settings.shown("date");
+  if (count || label || date) {
+    IndexListRow details;
+    const int shown = int{count} + int{label} + int{date};
+    // One field spans all three columns; of two, the label or else the date takes two.
+    const auto add = [&](IndexCellKind kind, const char* key, bool wide) {
+      const int span = shown == 1 ? 3 : (shown == 2 && wide ? 2 : 1);
+      details.push_back({.kind = kind, .text = indexEntryText(entry, key), .span = span});
+    };
+    if (count)
+      add(IndexCellKind::count, "count", false);
+    if (label)
+      add(IndexCellKind::label, "label", true);
+    if (date)
+      add(IndexCellKind::date, "date", !label);
+    rows.push_back(std::move(details));
+  }
+
+  if (settings.shown("description")) {
+    rows.push_back({{.kind = IndexCellKind::description,
+                     .text = indexEntryText(entry, "description"),
+                     .span = 3}});
+  }
+  rows.push_back({{.kind = IndexCellKind::rule, .span = 3}});
 }
 
 std::string replaceLineFeeds(std::string_view text, std::string_view replacement) {
@@ -121,67 +163,32 @@ std::string replaceLineFeeds(std::string_view text, std::string_view replacement
   return result;
 }
 
-void appendHtmlEntry(std::string& out, const Json& entry, const FieldSettings& settings) {
-  std::string title = "<h4 style=\"margin:0;\">" + escapedField(entry, "title") + "</h4>";
-  if (settings.shown("link")) {
-    // An empty target stays empty: the read view ignores it, while "unsafe:" would look broken.
-    const std::string link = indexEntryText(entry, "link");
-    const std::string href = link.empty() ? link : decodeLinkEntities(sanitizeLinkUrl(link));
-    title = "<a href=\"" + escapeHtml(href) + "\">" + title + "</a>";
-  }
-  out += " <tr>";
-  if (settings.shown("check")) {
-    out += "<td style=\"width:20px; vertical-align:top;\">";
-    out += isIndexEntryTicked(entry) ? kTicked : kUnticked;
-    out += "</td><td colspan=\"2\" style=\"vertical-align:top;\">" + title + "</td>";
-  } else {
-    out += "<td colspan=\"3\" style=\"vertical-align:top;\">" + title + "</td>";
-  }
-  out += " </tr>\n";
-
-  const bool count = settings.shown("count");
-  const bool label = settings.shown("label");
-  const bool date = settings.shown("date");
-  if (count || label || date) {
-    const auto countCell = [&](std::string_view colspan) {
-      return "<td" + std::string(colspan) + " style=\"vertical-align:top;\">" +
-             escapedField(entry, "count") + "</td>";
-    };
-    const auto labelCell = [&](std::string_view colspan) {
-      return "<td" + std::string(colspan) + " style=\"vertical-align:top;\"><b>" +
-             escapedField(entry, "label") + "</b></td>";
-    };
-    const auto dateCell = [&](std::string_view colspan) {
-      return "<td" + std::string(colspan) + " style=\"vertical-align:top; text-align:right;\">" +
-             escapedField(entry, "date") + "</td>";
-    };
-    constexpr std::string_view one = "";
-    constexpr std::string_view two = " colspan=\"2\"";
-    constexpr std::string_view three = " colspan=\"3\"";
-    out += " <tr>";
-    if (count && label && date) {
-      out += countCell(one) + labelCell(one) + dateCell(one);
-    } else if (count && label) {
-      out += countCell(one) + labelCell(two);
-    } else if (count && date) {
-      out += countCell(one) + dateCell(two);
-    } else if (label && date) {
-      out += labelCell(two) + dateCell(one);
-    } else if (count) {
-      out += countCell(three);
-    } else if (date) {
-      out += dateCell(three);
-    } else {
-      out += labelCell(three);
+std::string htmlCell(const IndexListCell& cell) {
+  const std::string colspan =
+      cell.span == 1 ? std::string() : " colspan=\"" + std::to_string(cell.span) + "\"";
+  const std::string text = escapeHtml(cell.text);
+  switch (cell.kind) {
+    case IndexCellKind::check:
+      return "<td style=\"width:20px; vertical-align:top;\">" + cell.text + "</td>";
+    case IndexCellKind::title: {
+      std::string title = "<h4 style=\"margin:0;\">" + text + "</h4>";
+      if (cell.href)
+        title = "<a href=\"" + escapeHtml(*cell.href) + "\">" + title + "</a>";
+      return "<td" + colspan + " style=\"vertical-align:top;\">" + title + "</td>";
     }
-    out += " </tr>\n";
+    case IndexCellKind::count:
+      return "<td" + colspan + " style=\"vertical-align:top;\">" + text + "</td>";
+    case IndexCellKind::label:
+      return "<td" + colspan + " style=\"vertical-align:top;\"><b>" + text + "</b></td>";
+    case IndexCellKind::date:
+      return "<td" + colspan + " style=\"vertical-align:top; text-align:right;\">" + text + "</td>";
+    case IndexCellKind::description:
+      return "<td" + colspan + " style=\"vertical-align:top;\">" + replaceLineFeeds(text, "<br>") +
+             "</td>";
+    case IndexCellKind::rule:
+      return "<td" + colspan + "><hr/></td>";
   }
-
-  if (settings.shown("description")) {
-    out += " <tr><td colspan=\"3\" style=\"vertical-align:top;\">" +
-           replaceLineFeeds(escapedField(entry, "description"), "<br>") + "</td></tr>\n";
-  }
-  out += " <tr><td colspan=\"3\"><hr/></td></tr>\n";
+  return "";
 }
 
 // JavaScript's \s, which the reference sanitizer strips at line starts.
@@ -207,13 +214,30 @@ std::string indexListToTextTable(const std::vector<Json>& items) {
   return out;
 }
 
-std::string indexListToHtmlTable(const std::vector<Json>& items) {
+std::vector<IndexListRow> indexListTableRows(const std::vector<Json>& items) {
+  std::vector<IndexListRow> rows;
   if (items.size() < 2)
-    return "";
+    return rows;
   const FieldSettings settings(items.front());
-  std::string out = "<table>\n";
   for (std::size_t i = 1; i < items.size(); ++i)
-    appendHtmlEntry(out, items[i], settings);
+    appendEntryRows(rows, items[i], settings);
+  return rows;
+}
+
+std::string indexListToHtmlTable(const std::vector<Json>& items) {
+  const std::vector<IndexListRow> rows = indexListTableRows(items);
+  if (rows.empty())
+    return "";
+  std::string out = "<table>\n";
+  for (const IndexListRow& row : rows) {
+    out += " <tr>";
+    for (const IndexListCell& cell : row)
+      out += htmlCell(cell);
+    // Rows of one full-width block cell close without the space.
+    const IndexCellKind first = row.front().kind;
+    out += first == IndexCellKind::description || first == IndexCellKind::rule ? "</tr>\n"
+                                                                               : " </tr>\n";
+  }
   out += "</table>\n";
   return out;
 }

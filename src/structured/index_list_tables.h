@@ -15,6 +15,21 @@ namespace zorv {
 // the link, which is always written.
 std::string indexListToTextTable(const std::vector<Json>& items);
 
+// The cells of the index-list table, shared by its HTML and document forms. Three columns; per
+// entry a title row (with a check cell when "check" is shown), a row of count, label and date as
+// far as shown, a description row when shown, and a rule row.
+enum class IndexCellKind { check, title, count, label, date, description, rule };
+struct IndexListCell {
+  IndexCellKind kind = IndexCellKind::title;
+  std::string text{};  // plain: the check mark for `check`, "" for `rule`
+  int span = 1;        // columns taken
+  // The title's link target when links are shown: sanitized and decoded, "" for an entry
+  // without a link.
+  std::optional<std::string> href{};
+};
+using IndexListRow = std::vector<IndexListCell>;
+std::vector<IndexListRow> indexListTableRows(const std::vector<Json>& items);
+
 // The HTML table of an index-list body for the read view. Text is escaped with escapeHtml and
 // link targets pass through sanitizeLinkUrl and decodeLinkEntities.
 std::string indexListToHtmlTable(const std::vector<Json>& items);

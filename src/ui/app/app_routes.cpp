@@ -14,6 +14,7 @@
 #include "ui/screens/data/data_import_screen.h"
 #include "ui/screens/drop/drop_list_screen.h"
 #include "ui/screens/drop/drop_routes.h"
+#include "ui/screens/flow/flow_routes.h"
 #include "ui/screens/info/app_info_screen.h"
 #include "ui/screens/info/info_screen.h"
 #include "ui/screens/settings/grouped_areas_screen.h"
@@ -43,6 +44,9 @@ void registerAppRoutes(Router& router) {
   });
   router.addRoute(routeDropHelper(), buildDropHelperRoute);
   router.addRoute(routeDropGet(), buildDropEditRoute);
+  router.addRoute(routeFlows(), buildFlowListRoute);
+  router.addRoute(routeFlowGet(), buildFlowEditRoute);
+  router.addRoute(routeFlowSort(), buildFlowSortRoute);
   router.addRoute(routeAuth(), buildAuthRoute);
   router.addRoute(routeAuthGet(), buildAuthEditRoute);
   router.addRoute(routeSettings(), screenPage<SettingsScreen>("settings"));

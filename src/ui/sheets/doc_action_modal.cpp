@@ -12,6 +12,7 @@
 #include "ui/frame/ui_context.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/sheets/drop_changer.h"
+#include "ui/sheets/flow_changer.h"
 #include "ui/sheets/set_area_modal.h"
 #include "ui/sheets/set_tags_modal.h"
 #include "ui/sheets/sheet_row.h"
@@ -24,37 +25,39 @@ namespace {
 
 constexpr int kLabelMaxLength = 28;
 
-DocActionModal::Changes dropChanges(const std::string& id) {
+// The changes of a stored drop or flow, each started through `change` (changeDrop, changeFlow).
+template <typename T>
+DocActionModal::Changes docChanges(const std::string& id,
+                                   void (*change)(std::string,
+                                                  std::function<Task<void>(ChangeWith<T>&)>)) {
   return {
       .option =
-          [id](const std::string& name, bool value) {
-            changeDrop(id, [name, value](ChangeWith<DropDoc>& drop) {
-              return drop.withOption(name, value);
-            });
+          [id, change](const std::string& name, bool value) {
+            change(id, [name, value](ChangeWith<T>& drop) { return drop.withOption(name, value); });
           },
       .area =
-          [id](const std::string& area) {
-            changeDrop(id, [area = lowerCasedArea(area)](ChangeWith<DropDoc>& drop) {
+          [id, change](const std::string& area) {
+            change(id, [area = lowerCasedArea(area)](ChangeWith<T>& drop) {
               return drop.withArea(area);
             });
           },
       .tags =
-          [id](const TextSet& tags) {
-            changeDrop(id, [tags](ChangeWith<DropDoc>& drop) { return drop.withTags(tags); });
+          [id, change](const TextSet& tags) {
+            change(id, [tags](ChangeWith<T>& drop) { return drop.withTags(tags); });
           },
       .label =
-          [id](const std::string& label) {
-            changeDrop(id, [label](ChangeWith<DropDoc>& drop) { return drop.withLabel(label); });
+          [id, change](const std::string& label) {
+            change(id, [label](ChangeWith<T>& drop) { return drop.withLabel(label); });
           },
       .occurredOn =
-          [id](std::optional<std::string> date) {
-            changeDrop(id, [date = std::move(date)](ChangeWith<DropDoc>& drop) {
+          [id, change](std::optional<std::string> date) {
+            change(id, [date = std::move(date)](ChangeWith<T>& drop) {
               return drop.withOccurredOn(date);
             });
           },
       .moveToTrash =
-          [id] {
-            changeDrop(id, [](ChangeWith<DropDoc>& drop) { return drop.withDeletedAt(now()); });
+          [id, change] {
+            change(id, [](ChangeWith<T>& drop) { return drop.withDeletedAt(now()); });
           },
   };
 }
@@ -64,9 +67,15 @@ DocActionModal::Changes dropChanges(const std::string& id) {
 DocActionModal* DocActionModal::forDrop(const DropDoc& drop, std::function<void()> onOpen,
                                         std::vector<Gtk::Widget*> topExtras,
                                         std::vector<Gtk::Widget*> bottomExtras) {
-  return Gtk::make_managed<DocActionModal>(Key{}, DocType::drop, drop, dropChanges(drop.id),
-                                           std::move(onOpen), std::move(topExtras),
-                                           std::move(bottomExtras));
+  return Gtk::make_managed<DocActionModal>(
+      Key{}, DocType::drop, drop, docChanges<DropDoc>(drop.id, changeDrop), std::move(onOpen),
+      std::move(topExtras), std::move(bottomExtras));
+}
+
+DocActionModal* DocActionModal::forFlow(const FlowDoc& flow, std::function<void()> onOpen) {
+  return Gtk::make_managed<DocActionModal>(
+      Key{}, DocType::flow, flow, docChanges<FlowDoc>(flow.id, changeFlow), std::move(onOpen),
+      std::vector<Gtk::Widget*>{}, std::vector<Gtk::Widget*>{});
 }
 
 DocActionModal::DocActionModal(Key, DocType type, const Doc& doc, Changes changes,

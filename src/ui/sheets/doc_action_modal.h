@@ -12,6 +12,7 @@
 #include "documents/doc.h"
 #include "documents/doc_enums.h"
 #include "documents/drop_doc.h"
+#include "documents/flow_doc.h"
 #include "documents/text_set.h"
 #include "runtime/debouncer.h"
 
@@ -43,6 +44,7 @@ class DocActionModal : public Gtk::Box {
   static DocActionModal* forDrop(const DropDoc& drop, std::function<void()> onOpen,
                                  std::vector<Gtk::Widget*> topExtras = {},
                                  std::vector<Gtk::Widget*> bottomExtras = {});
+  static DocActionModal* forFlow(const FlowDoc& flow, std::function<void()> onOpen);
 
   // Only through the factories.
   DocActionModal(Key key, DocType type, const Doc& doc, Changes changes,

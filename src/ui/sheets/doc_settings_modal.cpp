@@ -7,10 +7,12 @@
 #include "documents/date_helpers.h"
 #include "documents/text_helpers.h"
 #include "notes/drop_edit_cubit.h"
+#include "notes/flow_edit_cubit.h"
 #include "runtime/errors.h"
 #include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "structured/drop_text.h"
+#include "structured/flow_text.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/navigate/navigate.h"
 #include "ui/sheets/set_area_modal.h"
@@ -47,6 +49,25 @@ DocSettingsModal* DocSettingsModal::forDrop() {
           .listen =
               [&editor](std::function<void()> changed) {
                 return editor.listen([changed = std::move(changed)](const DropDoc&) { changed(); });
+              },
+          .toggleOption = [&editor](std::string_view key) { editor.toggleOption(key); },
+          .setTags = [&editor](const TextSet& tags) { editor.setTags(tags); },
+          .setArea = [&editor](const std::string& area) { editor.setArea(area); },
+          .setOccurred = [&editor](const std::string& date) { editor.setOccurred(date); },
+          .moveToTrash = [&editor] { editor.moveToTrash(); },
+      });
+}
+
+DocSettingsModal* DocSettingsModal::forFlow() {
+  FlowEditCubit& editor = services().get<FlowEditCubit>();
+  return Gtk::make_managed<DocSettingsModal>(
+      Key{}, DocType::flow,
+      Binding{
+          .doc = [&editor]() -> Doc { return editor.latest(); },
+          .text = [&editor] { return flowToText(editor.latest()); },
+          .listen =
+              [&editor](std::function<void()> changed) {
+                return editor.listen([changed = std::move(changed)](const FlowDoc&) { changed(); });
               },
           .toggleOption = [&editor](std::string_view key) { editor.toggleOption(key); },
           .setTags = [&editor](const TextSet& tags) { editor.setTags(tags); },

@@ -44,6 +44,8 @@ class DocSettingsModal : public Gtk::Box {
 
   // A managed sheet for the drop open in DropEditCubit: pass it to openBottomSheet.
   static DocSettingsModal* forDrop();
+  // The same for the flow open in FlowEditCubit; its counts are those of its book settings.
+  static DocSettingsModal* forFlow();
 
   // Only through the factories.
   DocSettingsModal(Key key, DocType type, Binding binding);

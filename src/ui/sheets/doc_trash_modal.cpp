@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/sheets/drop_changer.h"
+#include "ui/sheets/flow_changer.h"
 #include "ui/sheets/sheet_row.h"
 #include "ui/widgets/toggle_value_tile.h"
 
@@ -21,6 +22,21 @@ DocTrashModal* DocTrashModal::forDrop(const std::string& id) {
                      [id] {
                        changeDrop(id,
                                   [](ChangeWith<DropDoc>& drop) { return drop.deleteForever(); });
+                     },
+             });
+}
+
+DocTrashModal* DocTrashModal::forFlow(const std::string& id) {
+  return Gtk::make_managed<DocTrashModal>(
+      Key{}, Changes{
+                 .restore =
+                     [id] {
+                       changeFlow(id, [](ChangeWith<FlowDoc>& flow) { return flow.withRestore(); });
+                     },
+                 .deleteForever =
+                     [id] {
+                       changeFlow(id,
+                                  [](ChangeWith<FlowDoc>& flow) { return flow.deleteForever(); });
                      },
              });
 }

@@ -24,6 +24,7 @@ class DocTrashModal : public Gtk::Box {
 
   // A managed sheet for the drop with this id: pass it to openBottomSheet.
   static DocTrashModal* forDrop(const std::string& id);
+  static DocTrashModal* forFlow(const std::string& id);
 
   // Only through the factories.
   DocTrashModal(Key key, Changes changes);

@@ -12,6 +12,7 @@
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "runtime/task.h"
+#include "ui/doc_export/drop_export_modal.h"
 #include "ui/navigate/app_messenger.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/screens/drop/list_menu_button.h"
@@ -106,6 +107,12 @@ std::vector<Gtk::Widget*> barActions(const DropEditAppBar::Options& options,
                                             },
                                         .tooltip = tr("drop.edit.copy")},
                   [] { openBottomSheet(Gtk::make_managed<CopyAsModal>()); }),
+      // The export reads the stored drop: a pending save is written first.
+      Gtk::make_managed<AppBarButton>(AppBarButton::Options{
+          .icon = "folder-download-symbolic",
+          .onPressed =
+              [openFlushed] { openFlushed([] { return Gtk::make_managed<DropExportModal>(); }); },
+          .tooltip = tr("drop.edit.export")}),
   };
 }
 

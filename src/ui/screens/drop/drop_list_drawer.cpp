@@ -148,23 +148,25 @@ Gtk::Widget* DropListDrawer::flowsEntry() {
     onClose_();
     Navigate().toFlowList();
   });
-  return entryRow(
-      "view-continuous-symbolic", tr("app.drawer.flowList"),
-      [this] {
-        onClose_();
-        openBottomSheet(Gtk::make_managed<SetFlowsModal>(SetFlowsModal::Params{
-            .selected = {},
-            .onChange =
-                [](const std::vector<std::string>& selected) {
-                  if (selected.empty())
-                    return;
-                  const std::string flowId = selected.front();
-                  closeBottomSheet();
-                  Navigate().toFlowSort(flowId, true);
-                },
-        }));
-      },
-      edit);
+  // Side by side, not nested: a button hides the controls inside it from screen readers.
+  auto* entry = entryRow("view-continuous-symbolic", tr("app.drawer.flowList"), [this] {
+    onClose_();
+    openBottomSheet(Gtk::make_managed<SetFlowsModal>(SetFlowsModal::Params{
+        .selected = {},
+        .onChange =
+            [](const std::vector<std::string>& selected) {
+              if (selected.empty())
+                return;
+              const std::string flowId = selected.front();
+              closeBottomSheet();
+              Navigate().toFlowSort(flowId, true);
+            },
+    }));
+  });
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  row->pack_start(*entry, Gtk::PACK_EXPAND_WIDGET);
+  row->pack_start(*edit, Gtk::PACK_SHRINK);
+  return row;
 }
 
 Gtk::Widget* DropListDrawer::dropHelperEntry() {

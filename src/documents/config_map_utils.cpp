@@ -1,4 +1,4 @@
-#include "structured/config_map_utils.h"
+#include "documents/config_map_utils.h"
 
 #include <charconv>
 #include <cmath>
@@ -98,6 +98,20 @@ std::optional<std::vector<double>> ConfigMapUtils::parseDoubleList(std::string_v
       return std::nullopt;
     return element.get<double>();
   });
+}
+
+bool ConfigMapUtils::isNumberInput(std::string_view text, bool decimal) {
+  if (text.starts_with('-'))
+    text.remove_prefix(1);
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && decimal && !point) {
+      point = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace zorv

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "documents/config_map_types.h"
 #include "documents/ordered_map.h"
-#include "structured/config_map_types.h"
 
 namespace zorv {
 

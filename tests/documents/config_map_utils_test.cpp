@@ -1,4 +1,4 @@
-#include "structured/config_map_utils.h"
+#include "documents/config_map_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "structured/config_map_types.h"
+#include "documents/config_map_types.h"
 
 namespace zorv {
 namespace {
@@ -77,6 +77,28 @@ TEST(ConfigMapTypesTest, NamesAreDistinct) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+TEST(ConfigMapUtilsTest, NumberInputsLetThroughWhatTheirKindAccepts) {
+  struct Case {
+    std::string_view text;
+    bool integer;
+    bool decimal;
+  };
+  for (const Case& c : std::vector<Case>{{"", true, true},
+                                         {"-", true, true},
+                                         {"1", true, true},
+                                         {"-12", true, true},
+                                         {"1.", false, true},
+                                         {"1.5", false, true},
+                                         {"1.5.", false, false},
+                                         {"1-", false, false},
+                                         {"--1", false, false},
+                                         {"1e5", false, false},
+                                         {" 1", false, false}}) {
+    EXPECT_EQ(Utils::isNumberInput(c.text, false), c.integer) << c.text;
+    EXPECT_EQ(Utils::isNumberInput(c.text, true), c.decimal) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "structured/config_map_types.h"
+#include "documents/config_map_types.h"
 
 #include <array>
 #include <cstddef>

@@ -27,6 +27,10 @@ class ConfigMapUtils {
   static std::optional<std::vector<std::int64_t>> parseIntList(std::string_view text);
   // Integers count as decimals.
   static std::optional<std::vector<double>> parseDoubleList(std::string_view text);
+
+  // What a number input lets through as it is typed: an optional leading "-", digits and, for
+  // decimals, one point.
+  static bool isNumberInput(std::string_view text, bool decimal);
 };
 
 }  // namespace zorv

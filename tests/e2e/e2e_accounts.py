@@ -39,20 +39,16 @@ def body(s):
         activate(app.find("push button", app_t["drawer.open"]))
         app.find("push button", app_t["drawer.sync"].replace("{count}", str(count)), timeout=60)
 
-    def message(app, key):
-        app.find("label", auth_t[key])
-
     def use_account(app):
         """Makes the account current through its options sheet."""
         activate(app.find("push button", ACCOUNT))
         activate(app.find("push button", auth_t["set"]))
-        message(app, "wasSelected")
+        app.wait_gone("push button", auth_t["set"])
 
-    def key_screen(app):
-        key_name = auth_t["hasKey"] if find_now(app.frame, "push button", auth_t["hasKey"]) \
-            else auth_t["noKey"]
-        activate(app.find("push button", key_name))
-        return app.find("push button", auth_t["createKey"])
+    def key_screen(app, key_state):
+        """Opens the key screen from the account's key button, named after the key's state."""
+        activate(app.find("push button", auth_t[key_state]))
+        app.find("push button", auth_t["createKey"])
 
     def qr_dialog(app):
         """The QR dialog of the current key with the password typed in; waits for the code."""
@@ -65,18 +61,17 @@ def body(s):
     def back(app):
         activate(app.find("push button", app_t["ux.back"]))
 
-    # 1. Device one: the browser sign-in; the account's row appears.
+    # 1. Device one: the browser sign-in; the account's row appears. (Each step waits for what
+    # stays on screen: the message bar's two seconds may pass unseen on a busy machine.)
     app = s.start()
     open_drawer_entry(app, app_t["drawer.auth"])
     activate(app.find("push button", auth_t["yandex"].replace("{domain}", "(ru)")))
     app.find("push button", ACCOUNT, timeout=60)
-    message(app, "yandexWasAdded")
 
     # 2. Its key from the key screen, then the account is the one in use.
-    key_screen(app)
+    key_screen(app, "noKey")
     app.find("label", auth_t["emptyKey"])
     activate(app.find("push button", auth_t["createKey"]))
-    message(app, "keyCreated")
     app.wait_gone("label", auth_t["emptyKey"])
     s.screenshot("auth_key.png")
     back(app)
@@ -101,7 +96,7 @@ def body(s):
     # 4. The key goes to a key file through the QR dialog and the file chooser. The drawer's
     # account tile names the account in use.
     activate(app.find("push button", ACCOUNT))
-    key_screen(app)
+    key_screen(app, "hasKey")
     dialog = qr_dialog(app)
     s.screenshot("auth_key_qr.png")
     activate(find_in(dialog, "push button", app_t["crypt.downloadFile"]))
@@ -133,13 +128,14 @@ def body(s):
     activate(app.find("push button", app_t["settings.isDark"]))
     app.wait_gone("push button", app_t["drawer.dropHelper"])
     open_drawer_entry(app, app_t["drawer.auth"])
-    key_screen(app)
+    key_screen(app, "noKey")
     activate(app.find("push button", auth_t["loadExistKey"]))
     choose_file(app, auth_t["loadExistKey"], key_file, "Open")
     dialog = find_in(windows(app), "dialog", app_t["crypt.encryptKeyTitle"])
     set_text(find_in(dialog, "password text", app_t["crypt.label"]), PASSWORD)
+    app.find("label", auth_t["emptyKey"])
     activate(find_in(dialog, "push button", app_t["crypt.applyKey"], timeout=60))
-    message(app, "keyUpdated")
+    app.wait_gone("label", auth_t["emptyKey"])
     s.screenshot("auth_key_dark.png")
     dialog = qr_dialog(app)
     s.screenshot("auth_key_qr_dark.png")

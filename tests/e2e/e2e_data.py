@@ -133,9 +133,11 @@ def body(s):
     for key in ("importFiles", "importGoogleKeep", "importGoogleKeepZip"):
         app.find("push button", data_t[key])
     s.screenshot("data-import.png")
-    activate(app.find("push button", data_t["importGoogleKeepZip"]))
+    takeout_button = app.find("push button", data_t["importGoogleKeepZip"])
+    activate(takeout_button)
     choose_file(app, data_t["importGoogleKeepZip"], takeout, app_t["ux.openLabel"])
-    message(app, data_t["importedGoogleKeep"].replace("{count}", str(note_count)))
+    # The button is busy from the pick to the end of the import.
+    wait_for(lambda: takeout_button.sensitive, "the end of the Keep import")
     activate(app.find("push button", app_t["ux.back"]))
     activate(keep_row_in_area_sheet(app, doc_t, note_count))
     app.find("push button", doc_t["list.area"].replace("{area}", "keep"))

@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -67,6 +68,15 @@ std::optional<TranslationTexts> loadTranslationFile(const std::filesystem::path&
   return parseTranslations(text.str(), ns);
 }
 
+std::string translationKey(std::string_view key) {
+  const std::string_view first = key.substr(0, key.find('.'));
+  if (first.size() < key.size() &&
+      std::find(kTranslationNamespaces.begin(), kTranslationNamespaces.end(), first) !=
+          kTranslationNamespaces.end())
+    return std::string(key);
+  return "app." + std::string(key);
+}
+
 std::string fillPlaceholders(std::string_view text, const TrParams& params) {
   std::string out;
   out.reserve(text.size());
@@ -117,7 +127,7 @@ Translations Translations::load(const std::filesystem::path& i18nDir,
 }
 
 std::string Translations::tr(std::string_view key, const TrParams& params) const {
-  const auto text = texts_.find(key);
+  const auto text = texts_.find(translationKey(key));
   if (text == texts_.end()) {
     logDebug("--- Missing Key: " + std::string(key) + ", languageCode: " + languageCode_);
     return std::string(key);

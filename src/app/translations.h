@@ -15,6 +15,10 @@ namespace zorv {
 inline constexpr std::array<std::string_view, 7> kTranslationNamespaces = {
     "app", "auth", "doc", "drop", "flow", "data", "info"};
 
+// The stored key of a looked-up key: a key whose first dotted segment names no namespace
+// ("Clear google storage") is an application text, kept at the top of app.yaml.
+std::string translationKey(std::string_view key);
+
 // Named parameters of a text, filled into its "{name}" placeholders.
 using TrParams = std::map<std::string, std::string>;
 
@@ -45,7 +49,9 @@ class Translations {
   // The text of `key` with `params` filled in. A missing key logs the "--- Missing Key" debug
   // line and gives the key itself.
   std::string tr(std::string_view key, const TrParams& params = {}) const;
-  bool contains(std::string_view key) const { return texts_.find(key) != texts_.end(); }
+  bool contains(std::string_view key) const {
+    return texts_.find(translationKey(key)) != texts_.end();
+  }
 
   const std::string& languageCode() const { return languageCode_; }
   const TranslationTexts& texts() const { return texts_; }

@@ -28,8 +28,9 @@ bool isRegularEntry(zip_t* archive, zip_uint64_t index, std::string_view name) {
     return false;
   if (system != ZIP_OPSYS_UNIX)
     return true;
+  // Some writers (Python's zipfile among them) store only the permission bits of a plain file.
   const auto mode = static_cast<mode_t>(attributes >> 16);
-  return mode == 0 || S_ISREG(mode);
+  return (mode & S_IFMT) == 0 || S_ISREG(mode);
 }
 
 }  // namespace

@@ -87,6 +87,27 @@ TEST_F(TranslationsFiles, LoadsNestedAndDottedKeysUnderTheirNamespace) {
   EXPECT_EQ(translations.tr("app.crypt.minLen", {{"minLen", "8"}}), "min 8");
 }
 
+TEST_F(TranslationsFiles, KeyWithoutNamespaceIsAnApplicationText) {
+  writeFile(dir / "en" / "app.yaml",
+            "\"Clear google storage\": Clear it\ntitle: App\n\"auth.title\": Not auth\n");
+  writeFile(dir / "en" / "auth.yaml", "title: Accounts\n");
+  const auto translations = Translations::load(dir.path(), "en", "en");
+  struct Case {
+    const char* key;
+    const char* expected;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"Clear google storage", "Clear it"},
+           {"app.title", "App"},
+           {"title", "App"},
+           {"auth.title", "Accounts"},  // a namespace is never read from app.yaml
+           {"app.auth.title", "Not auth"},
+           {"Missing text", "Missing text"},
+       })
+    EXPECT_EQ(translations.tr(c.key), c.expected) << c.key;
+  EXPECT_TRUE(translations.contains("Clear google storage"));
+}
+
 TEST_F(TranslationsFiles, NamespaceThatCannotBeLoadedComesFromTheSettingsLanguage) {
   writeFile(dir / "ru" / "auth.yaml", "key.created: Создан\n");
   struct Case {
@@ -165,17 +186,21 @@ TEST(ShippedTranslations, CoverEveryKeyUsedInTheSourcesInEveryLanguage) {
   }
 
   static const std::regex keyLiteral(R"re("((app|auth|doc|drop|flow|data|info)\.[A-Za-z.]+)")re");
+  // Any text handed to tr() as written, with or without a namespace.
+  static const std::regex trLiteral(R"re(\btr\("([^"]+)")re");
   std::set<std::string> used;
   for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / "src")) {
     if (!entry.is_regular_file())
       continue;
     std::ifstream in(entry.path());
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    for (std::sregex_iterator it(text.begin(), text.end(), keyLiteral), end; it != end; ++it)
-      if (!isApplicationId((*it)[1].str()))
-        used.insert((*it)[1].str());
+    for (const std::regex* pattern : {&keyLiteral, &trLiteral})
+      for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
+        if (!isApplicationId((*it)[1].str()))
+          used.insert(translationKey((*it)[1].str()));
   }
   EXPECT_TRUE(used.contains("app.crypt.minLen")) << "the source scan found nothing";
+  EXPECT_TRUE(used.contains("app.Count google storage")) << "the tr() scan found nothing";
 
   for (const auto& [lang, texts] : languages) {
     for (const auto& key : used) {

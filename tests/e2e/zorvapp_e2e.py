@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 import traceback
+import urllib.error
+import urllib.parse
+import urllib.request
 from pathlib import Path
 
 import yaml
@@ -45,24 +48,35 @@ class Scenario:
         self._tmp = tempfile.TemporaryDirectory(prefix="zorv-e2e-данные-")
         self.tmp = Path(self._tmp.name)
         self.apps = []
+        # Helper processes (fake servers) with a stop(), ended after the apps.
+        self.helpers = []
         # Letters and digits only: the identifier is also the link scheme and a bus name.
         self.app_id = "app.zorvapp.E2e" + secrets.token_hex(4)
         self.dev_app_id = "app.zorvapp.E2eDev" + secrets.token_hex(4)
 
-    def environment(self):
+    def data_dir(self, device=""):
+        """The data folder of a device: each device is a separate install of the app."""
+        return self.tmp / f"data{device}"
+
+    def secret_store(self, device=""):
+        return f"file:{self.tmp / f'secrets{device}.json'}"
+
+    def environment(self, device=""):
         env = dict(os.environ)
         env.pop("NO_AT_BRIDGE", None)
         env.update({
-            "ZORVAPP_DATA_DIR": str(self.tmp / "data"),
-            "ZORVAPP_SECRET_STORE": f"file:{self.tmp / 'secrets.json'}",
-            "ZORVAPP_APP_ID": self.app_id,
-            "ZORVAPP_DEV_APP_ID": self.dev_app_id,
+            "ZORVAPP_DATA_DIR": str(self.data_dir(device)),
+            "ZORVAPP_SECRET_STORE": self.secret_store(device),
+            # A device of its own is another single-instance application.
+            "ZORVAPP_APP_ID": self.app_id + device,
+            "ZORVAPP_DEV_APP_ID": self.dev_app_id + device,
         })
         return env
 
-    def start(self, *args):
-        """Starts zorvapp and waits for its window."""
-        app = RunningApp(self, list(args), f"zorvapp-{len(self.apps)}")
+    def start(self, *args, device=""):
+        """Starts zorvapp and waits for its window. `device` (letters and digits) names a second
+        data folder, secret store and application id."""
+        app = RunningApp(self, list(args), f"zorvapp-{len(self.apps)}", device)
         self.apps.append(app)
         app.wait_for_window()
         return app
@@ -74,13 +88,13 @@ class Scenario:
                                 stderr=subprocess.STDOUT, timeout=timeout)
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
-    def stored_records(self, store):
+    def stored_records(self, store, device=""):
         """Every record of a store as zorvctl reads it from the data folder (built beside
         zorvapp)."""
         zorvctl = self.binary.parent.parent / "src" / "cli" / "zorvctl"
         result = subprocess.run(
-            [str(zorvctl), "--data-dir", str(self.tmp / "data"),
-             "--secret-store", f"file:{self.tmp / 'secrets.json'}", "db", "list", store],
+            [str(zorvctl), "--data-dir", str(self.data_dir(device)),
+             "--secret-store", self.secret_store(device), "db", "list", store],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
         assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
         return [json.loads(line) for line in result.stdout.decode("utf-8").splitlines() if line]
@@ -111,6 +125,8 @@ class Scenario:
                 app.stop()
                 if status != 0:
                     print(f"--- output of {app.log_path.name}:\n{app.output()}", flush=True)
+            for helper in self.helpers:
+                helper.stop()
             self._tmp.cleanup()
         sys.exit(status)
 
@@ -118,11 +134,11 @@ class Scenario:
 class RunningApp:
     """One zorvapp process with its output in a file."""
 
-    def __init__(self, scenario, args, name):
+    def __init__(self, scenario, args, name, device=""):
         self.log_path = scenario.tmp / f"{name}.log"
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen([str(scenario.binary), *args],
-                                            env=scenario.environment(),
+                                            env=scenario.environment(device),
                                             stdin=subprocess.DEVNULL, stdout=log,
                                             stderr=subprocess.STDOUT)
         self.frame = None
@@ -287,3 +303,99 @@ def resize_window(app, width, height):
         subprocess.run(["xdotool", "windowsize", wid, str(width), str(height)], check=True,
                        timeout=10)
     wait_for(lambda: tuple(app.frame.size) == (width, height), f"a {width}x{height} window")
+
+
+class FakeYandexDisk:
+    """zorv-fake-disk (built beside zorvapp) serving a Yandex Disk on loopback; its addresses go
+    into this process's environment, so every app started afterwards talks to it."""
+
+    def __init__(self, scenario):
+        build = scenario.binary.parent.parent
+        program = build / "tests" / "support" / "fake_disk" / "zorv-fake-disk"
+        self.process = subprocess.Popen([str(program), "--yandex"], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        text=True)
+        self.env = {}
+        for line in self.process.stdout:
+            if line.startswith("export "):
+                name, value = line[len("export "):].strip().split("=", 1)
+                self.env[name] = value
+            elif line.startswith("# access token: "):
+                self.token = line[len("# access token: "):].strip()
+                break
+        scenario.helpers.append(self)
+        assert "ZORVAPP_YANDEX_DISK_URL" in self.env, "the fake disk did not start"
+        os.environ.update(self.env)
+        # Straight to loopback, whatever proxy the machine names.
+        self._http = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+    def _get(self, endpoint, **params):
+        url = (self.env["ZORVAPP_YANDEX_DISK_URL"] + endpoint + "?"
+               + urllib.parse.urlencode(params))
+        request = urllib.request.Request(url, headers={"Authorization": f"OAuth {self.token}"})
+        with self._http.open(request, timeout=10) as answer:
+            return answer.read()
+
+    def files(self, folder):
+        """The names of the files in a folder of the app's disk folder; none when it is
+        missing."""
+        try:
+            listing = json.loads(self._get("/v1/disk/resources", path=f"app:/{folder}",
+                                           limit=1000))
+        except urllib.error.HTTPError as error:
+            if error.code == 404:
+                return []
+            raise
+        return [item["name"] for item in listing["_embedded"]["items"] if item["type"] == "file"]
+
+    def content(self, folder, name):
+        link = json.loads(self._get("/v1/disk/resources/download", path=f"app:/{folder}/{name}"))
+        with self._http.open(link["href"], timeout=10) as answer:
+            return answer.read()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+def open_links_with_fetcher():
+    """Makes the desktop open web addresses with curl, as a browser would fetch them: the
+    loopback sign-in (the fake authorize page redirects at once) then completes without a
+    browser. The app keeps its own opener; only this session's default handler changes."""
+    data = Path(os.environ["XDG_DATA_HOME"])
+    config = Path(os.environ["XDG_CONFIG_HOME"])
+    (data / "applications").mkdir(parents=True, exist_ok=True)
+    config.mkdir(parents=True, exist_ok=True)
+    (data / "applications" / "zorv-e2e-fetch.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Loopback fetch\nNoDisplay=true\n"
+        "Exec=curl --silent --location --max-time 30 --noproxy 127.0.0.1,localhost"
+        " --output /dev/null %u\n"
+        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n", encoding="utf-8")
+    (config / "mimeapps.list").write_text(
+        "[Default Applications]\nx-scheme-handler/http=zorv-e2e-fetch.desktop\n"
+        "x-scheme-handler/https=zorv-e2e-fetch.desktop\n", encoding="utf-8")
+
+
+def choose_file(app, title, path, accept):
+    """Answers the app's file chooser with a full path, as a person would: the session has no
+    portal, so the chooser is GTK's own dialog; Ctrl+L opens its location field (in a save
+    dialog the name field, which takes a full path too), the path goes in and the accept button
+    (its accessible name `accept`) takes it."""
+    dialog = wait_for(lambda: find_now(app.frame.parent, "file chooser", title),
+                      f"the file chooser '{title}'")
+    # Keys go to the window under the pointer: the session has no window manager.
+    (x, y), (width, height) = dialog.position, dialog.size
+    rawinput.absoluteMotion(x + width // 2, y + height // 2)
+    rawinput.keyCombo("<Control>l")
+    location = wait_for(lambda: dialog.findChild(
+        lambda n: n.roleName == "text" and n.showing and n.focused, retry=False,
+        requireResult=False), "the chooser's location field")
+    set_text(location, str(path))
+    wait_for(lambda: text_of(location) == str(path), "the path in the location field")
+    # The accept button stays insensitive until the chooser has taken in the typed path.
+    button = wait_for(lambda: (lambda b: b if b is not None and b.sensitive else None)(
+        find_now(dialog, "push button", accept)), f"'{accept}' to become sensitive")
+    activate(button)
+    wait_for(lambda: is_gone(dialog), f"the file chooser '{title}' to close")

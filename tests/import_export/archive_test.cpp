@@ -192,6 +192,38 @@ TEST_F(ArchiveTest, ZippedPayloadHoldsOneEntryNamedAfterTheFile) {
   }
 }
 
+// Writers differ in what they put in the mode: Python's zipfile and others leave out the file
+// type bits of a plain file; links and folders carry theirs.
+TEST_F(ArchiveTest, EntryIsAFileUnlessItsModeNamesAnotherKind) {
+  struct Case {
+    const char* what;
+    std::uint8_t system;
+    std::uint32_t mode;
+    bool isFile;
+  };
+  const std::vector<Case> cases = {
+      {"regular 0644", ZIP_OPSYS_UNIX, 0100644, true},
+      {"permissions only", ZIP_OPSYS_UNIX, 0600, true},
+      {"no mode", ZIP_OPSYS_UNIX, 0, true},
+      {"symbolic link", ZIP_OPSYS_UNIX, 0120777, false},
+      {"folder without a slash", ZIP_OPSYS_UNIX, 040755, false},
+      {"FIFO", ZIP_OPSYS_UNIX, 010644, false},
+      {"DOS attributes", ZIP_OPSYS_DOS, 0, true},
+  };
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> modes;
+  for (const Case& c : cases) {
+    entries.emplace_back(std::string("Takeout/Keep/") + c.what + ".json", "{}");
+    modes.emplace_back(c.system, c.mode);
+  }
+  const std::string zip = testing::withModes(makeZip(entries), modes);
+  const auto reader = ZipReader::open(zip);
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(reader->entries().size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(reader->entries()[i].isFile, cases[i].isFile) << cases[i].what;
+}
+
 TEST_F(ArchiveTest, ImportRestoresAnExportAndNeverDuplicates) {
   fillWorkArea();
   const ArchiveFile zipped = exportArea("work", {"fA", "fB"}, true);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -52,6 +53,34 @@ inline std::string withDeclaredSize(std::string zip, std::uint32_t size) {
   patch(std::string("PK\x03\x04", 4), 22);
   patch(std::string("PK\x01\x02", 4), 24);
   return zip;
+}
+
+// Sets the system and the upper 16 bits (the Unix mode) of each entry's external attributes, in
+// entry order, as other ZIP writers leave them.
+inline std::string withModes(const std::string& zip,
+                             const std::vector<std::pair<std::uint8_t, std::uint32_t>>& modes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(target);
+  if (zip_source_begin_write(target) != 0 || zip_source_write(target, zip.data(), zip.size()) < 0 ||
+      zip_source_commit_write(target) != 0)
+    throw std::runtime_error("cannot copy a test ZIP");
+  zip_t* archive = zip_open_from_source(target, 0, &error);
+  if (archive == nullptr)
+    throw std::runtime_error("cannot open a test ZIP");
+  for (std::size_t i = 0; i < modes.size(); ++i)
+    zip_file_set_external_attributes(archive, i, 0, modes[i].first, modes[i].second << 16);
+  if (zip_close(archive) != 0)
+    throw std::runtime_error("cannot write a test ZIP");
+  zip_stat_t status;
+  zip_source_stat(target, &status);
+  std::string bytes(status.size, '\0');
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), status.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  return bytes;
 }
 
 }  // namespace zorv::testing

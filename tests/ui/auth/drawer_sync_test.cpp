@@ -112,8 +112,8 @@ TEST_F(DrawerSyncTest, SyncEntryShowsTheQueueAndLongPressOpensTheSection) {
   for (const char* key :
        {"app.drawer.syncClearCache", "app.drawer.syncFillStack", "app.drawer.syncReset"})
     EXPECT_TRUE(shown(tr(key))) << key;
-  EXPECT_FALSE(shown("Clear google storage"));
-  EXPECT_FALSE(shown("Count google storage"));
+  EXPECT_FALSE(shown(tr("Clear google storage")));
+  EXPECT_FALSE(shown(tr("Count google storage")));
 
   entry(syncName())->clicked();  // a tap closes the open section
   pumpEvents();
@@ -131,19 +131,19 @@ TEST_F(DrawerSyncTest, GoogleOnlyEntriesFollowTheCurrentDisk) {
   ASSERT_TRUE(current().state().disk);
   showDrawer();
   toggleSection();
-  EXPECT_TRUE(shown("Clear google storage"));
-  EXPECT_TRUE(shown("Count google storage"));
+  EXPECT_TRUE(shown(tr("Clear google storage")));
+  EXPECT_TRUE(shown(tr("Count google storage")));
 
   makeCurrent(yandex);
-  EXPECT_FALSE(shown("Clear google storage"));
-  EXPECT_FALSE(shown("Count google storage"));
+  EXPECT_FALSE(shown(tr("Clear google storage")));
+  EXPECT_FALSE(shown(tr("Count google storage")));
   EXPECT_TRUE(shown(tr("app.drawer.syncReset")));
 
   makeCurrent(google);
-  EXPECT_TRUE(shown("Count google storage"));
+  EXPECT_TRUE(shown(tr("Count google storage")));
   current().clear();
   pumpEvents();
-  EXPECT_FALSE(shown("Count google storage"));
+  EXPECT_FALSE(shown(tr("Count google storage")));
 }
 
 TEST_F(DrawerSyncTest, CountingGoogleFilesShowsEachFolderAndTheTotal) {
@@ -151,7 +151,7 @@ TEST_F(DrawerSyncTest, CountingGoogleFilesShowsEachFolderAndTheTotal) {
   makeCurrent(google);
   showDrawer();
   toggleSection();
-  longPress(*entry("Count google storage"));
+  longPress(*entry(tr("Count google storage")));
   ASSERT_TRUE(pumpUntil([] {
     for (Gtk::Dialog* dialog : openDialogs()) {
       if (std::ranges::count(labelTexts(*dialog), std::string("No data available")) != 0 ||

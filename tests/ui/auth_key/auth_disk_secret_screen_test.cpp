@@ -194,8 +194,12 @@ TEST_F(KeyScreenTest, AKeyFileLoadsWithItsPasswordAndBadFilesOnlyGiveMessages) {
   Gtk::Dialog* dialog = shownDialog();
   ASSERT_NE(dialog, nullptr);
   auto* field = findAll<DecryptWithPasswordField>(*dialog->get_content_area()).at(0);
+  // On screen, not just present: the person types into the entry and presses the button.
+  EXPECT_TRUE(field->passwordField().entry().is_visible());
+  EXPECT_FALSE(field->applyButton().is_visible());
   field->passwordField().entry().set_text(kPassword);
   ASSERT_TRUE(waitFor([&] { return field->isSuccess(); }));
+  EXPECT_TRUE(field->applyButton().is_visible());
   field->applyButton().clicked();
   ASSERT_TRUE(messageIs("Secret key updated"));
   EXPECT_EQ(storedKey(account.id), moved.key);

@@ -83,8 +83,11 @@ AuthDiskSecretScreen::AuthDiskSecretScreen(std::string accountId)
   makeTile(deleteKey_, kDeleteIcon, tr("auth.deleteKey"));
   showQr_.signal_clicked().connect([this] { showQrDialog(); });
   loadKey_.signal_clicked().connect([this] {
-    if (const std::optional<std::string> path = chooseKeyFile())
-      loadKeyFile(*path);
+    const std::weak_ptr<bool> alive = life_;
+    chooseKeyFile([this, alive](const std::string& path) {
+      if (!alive.expired())
+        loadKeyFile(path);
+    });
   });
   createKey_.signal_clicked().connect([this] { askToChange(KeyChange::create); });
   deleteKey_.signal_clicked().connect([this] { askToChange(KeyChange::remove); });

@@ -3,6 +3,7 @@
 #include <gtkmm/image.h>
 
 #include <exception>
+#include <initializer_list>
 #include <utility>
 #include <variant>
 
@@ -66,16 +67,17 @@ DecryptWithPasswordField::DecryptWithPasswordField(std::string text,
     close();
   });
   result_.pack_start(apply_, Gtk::PACK_SHRINK);
-  result_.set_no_show_all(true);
   decrypting_.set_text(tr("app.crypt.decrypting"));
   busy_row_.pack_start(spinner_, Gtk::PACK_SHRINK);
   busy_row_.pack_start(decrypting_, Gtk::PACK_SHRINK);
-  busy_row_.set_no_show_all(true);
-  password_.set_no_show_all(true);
-  pack_start(result_, Gtk::PACK_SHRINK);
-  pack_start(busy_row_, Gtk::PACK_SHRINK);
-  pack_start(password_, Gtk::PACK_SHRINK);
-  password_.show_all();
+  // Each part shows its contents once and is then shown or hidden as a whole by the state; the
+  // dialog's show_all leaves it as it is. (show_all does nothing on a no-show-all widget, so
+  // the contents are shown first.)
+  for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{&result_, &busy_row_, &password_}) {
+    part->show_all();
+    part->set_no_show_all(true);
+    pack_start(*part, Gtk::PACK_SHRINK);
+  }
   showState();
 }
 
@@ -158,11 +160,8 @@ void DecryptWithPasswordField::showState() {
     hash_.set_text(key_.hash().value_or(notFound("key")));
   }
   result_.set_visible(hasKey);
-  if (hasKey)
-    result_.show_all();
   busy_row_.set_visible(!hasKey && busy_);
   if (busy_) {
-    busy_row_.show_all();
     spinner_.start();
   } else {
     spinner_.stop();

@@ -1,7 +1,6 @@
 #include "ui/screens/auth_key/key_file.h"
 
 #include <fcntl.h>
-#include <gtkmm/filechoosernative.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,23 +8,11 @@
 
 #include "app/translations.h"
 #include "crypto/secret_key.h"
-#include "ui/frame/ui_context.h"
 #include "ui/navigate/app_messenger.h"
+#include "ui/screens/auth_key/secret_text.h"
+#include "ui/screens/data/file_picker.h"
 
 namespace zorv {
-
-namespace {
-
-Glib::RefPtr<Gtk::FileChooserNative> newChooser(const std::string& title,
-                                                Gtk::FileChooserAction action) {
-  auto chooser = Gtk::FileChooserNative::create(title, action);
-  if (uiContext().window != nullptr)
-    chooser->set_transient_for(appWindow());
-  chooser->set_modal(true);
-  return chooser;
-}
-
-}  // namespace
 
 std::optional<std::string> readKeyFileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -54,29 +41,24 @@ bool writeKeyFileText(const std::string& path, const std::string& text) {
   return written;
 }
 
-void saveKeyFile(const std::string& text, const std::string& fileName) {
-  auto chooser = newChooser(tr("data.saveFileDialog.title"), Gtk::FILE_CHOOSER_ACTION_SAVE);
-  chooser->set_current_name(fileName);
-  chooser->set_do_overwrite_confirmation(true);
-  if (chooser->run() != Gtk::RESPONSE_ACCEPT)
-    return;
-  const std::string path = chooser->get_filename();
-  if (path.empty() || !writeKeyFileText(path, text))
-    AppMessenger::pushKey("app.crypt.fileNotSaved");
+void saveKeyFile(std::string text, const std::string& fileName) {
+  nativeFilePicker()(
+      {.title = tr("data.saveFileDialog.title"), .save = true, .proposedName = fileName},
+      [text = std::move(text)](std::optional<std::string> path) mutable {
+        if (path && !writeKeyFileText(*path, text))
+          AppMessenger::pushKey("app.crypt.fileNotSaved");
+        eraseSecret(text);
+      });
 }
 
-std::optional<std::string> chooseKeyFile() {
-  auto chooser = newChooser(tr("auth.loadExistKey"), Gtk::FILE_CHOOSER_ACTION_OPEN);
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name(tr("auth.keyFiles"));
-  filter->add_pattern("*." + std::string(kKeyFileExtension));
-  chooser->add_filter(filter);
-  if (chooser->run() != Gtk::RESPONSE_ACCEPT)
-    return std::nullopt;
-  const std::string path = chooser->get_filename();
-  if (path.empty())
-    return std::nullopt;
-  return path;
+void chooseKeyFile(std::function<void(const std::string&)> chosen) {
+  nativeFilePicker()({.title = tr("auth.loadExistKey"),
+                      .patterns = {"*." + std::string(kKeyFileExtension)},
+                      .patternsName = tr("auth.keyFiles")},
+                     [chosen = std::move(chosen)](std::optional<std::string> path) {
+                       if (path)
+                         chosen(*path);
+                     });
 }
 
 }  // namespace zorv

@@ -4,6 +4,7 @@
 #include <gtkmm/filefilter.h>
 
 #include "app/translations.h"
+#include "ui/frame/ui_context.h"
 
 namespace zorv {
 
@@ -12,6 +13,8 @@ FilePicker nativeFilePicker() {
     auto chooser = Gtk::FileChooserNative::create(
         request.title, request.save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN,
         tr(request.save ? "app.ux.saveLabel" : "app.ux.openLabel"), tr("app.ux.cancelLabel"));
+    if (uiContext().window != nullptr)
+      chooser->set_transient_for(appWindow());
     chooser->set_modal(true);
     if (request.save) {
       chooser->set_do_overwrite_confirmation(true);
@@ -19,6 +22,8 @@ FilePicker nativeFilePicker() {
     }
     if (!request.patterns.empty()) {
       auto filter = Gtk::FileFilter::create();
+      if (!request.patternsName.empty())
+        filter->set_name(request.patternsName);
       for (const auto& pattern : request.patterns)
         filter->add_pattern(pattern);
       chooser->add_filter(filter);

@@ -14,6 +14,7 @@ struct FilePickRequest {
   std::string proposedName{};  // for saving
   // Name patterns the open dialog offers ("*.json"); empty: any file.
   std::vector<std::string> patterns{};
+  std::string patternsName{};  // what the dialog calls those files
 };
 // Answers with the chosen path, or none when the user cancels.
 using FilePicked = std::function<void(std::optional<std::string>)>;

@@ -6,7 +6,7 @@
 #include "import_export/docx_font.h"
 #include "import_export/docx_parts.h"
 #include "import_export/xml_text.h"
-#include "import_export/zip_builder.h"
+#include "import_export/zip_writer.h"
 
 namespace zorv {
 namespace {
@@ -291,7 +291,7 @@ std::string DocxWriter::finish(std::string_view title, std::string_view creator)
   std::optional<std::string> fontKey;
   if (font_)
     fontKey = docxFontKey(*font_);
-  ZipBuilder zip;
+  ZipWriter zip;
   zip.add("[Content_Types].xml", docxContentTypes(fontKey.has_value()));
   zip.add("_rels/.rels", docxPackageRelationships());
   zip.add("word/document.xml", xmlBytes(document_));

@@ -8,6 +8,8 @@
 #include <array>
 #include <charconv>
 
+#include "import_export/libxml_init.h"
+
 namespace zorv {
 
 namespace {
@@ -53,6 +55,7 @@ HtmlTree::HtmlTree(std::string_view html) {
   const std::string input = validUtf8(html);
   if (input.empty())
     return;
+  ensureLibxmlReady();
   doc_ = htmlReadMemory(input.data(),
                         static_cast<int>(std::min<std::size_t>(input.size(), INT32_MAX)), nullptr,
                         "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);

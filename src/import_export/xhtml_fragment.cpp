@@ -10,6 +10,7 @@
 
 #include "documents/delta_text.h"
 #include "documents/unicode_text.h"
+#include "import_export/libxml_init.h"
 
 namespace zorv {
 namespace {
@@ -286,6 +287,7 @@ std::string htmlToXhtml(std::string_view html) {
                            std::string(html) + "</body></html>";
   if (page.size() > INT_MAX)
     return {};
+  ensureLibxmlReady();
   const std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(
       page.data(), static_cast<int>(page.size()), nullptr, "UTF-8",
       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_NODEFDTD));

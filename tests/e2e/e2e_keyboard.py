@@ -23,6 +23,14 @@ def body(s):
     def row(app):
         return app.find("push button", TITLE)
 
+    def focused_row(app):
+        """The drop's row with the focus; a changed drop gets a new row, so each look is new."""
+        def probe():
+            node = find_now(app.frame, "push button", TITLE)
+            return node if node is not None and node.focused else None
+
+        return wait_for(probe, "the focus on the drop's row")
+
     app = s.start()
     app.find("label", no_records)
 
@@ -43,7 +51,7 @@ def body(s):
     type_keys("written without a mouse")
     wait_for(lambda: text_of(editor) == "Written without a mouse\n", "the typed text")
     rawinput.pressKey("Escape")
-    focused(row(app), "the drop's row")
+    focused_row(app)
 
     # Edit: Return opens the focused drop with the cursor in its text.
     rawinput.pressKey("Return")
@@ -53,7 +61,7 @@ def body(s):
     wait_for(lambda: "and edited" in text_of(editor), "the added text")
     s.screenshot("keyboard-editor.png")
     rawinput.pressKey("Escape")
-    focused(row(app), "the drop's row")
+    focused_row(app)
 
     # Find: the text matches, a miss says the filter hides everything; Escape clears, then
     # closes the search and the keys are back in the list.
@@ -68,7 +76,7 @@ def body(s):
     wait_for(lambda: text_of(search) == "", "the cleared search")
     row(app)
     rawinput.pressKey("Escape")
-    focused(row(app), "the drop's row")
+    focused_row(app)
 
     # Trash and restore.
     rawinput.pressKey("Delete")

@@ -294,6 +294,7 @@ TEST_F(DropEditScreenTest, TheCursorStartsInTheTitleOfANewOrUntitledDropElseInTh
   DropDoc list = textDrop("Groceries", "");
   list.type = DropType::list;
   list.body = {Json{{"check", true}}, Json{{"id", "e1"}, {"title", "Apples"}}};
+  const std::string titled = "/drops/" + store(textDrop("Plan", "Buy milk")).id;
   struct Case {
     const char* name;
     std::string location;
@@ -302,7 +303,9 @@ TEST_F(DropEditScreenTest, TheCursorStartsInTheTitleOfANewOrUntitledDropElseInTh
   const std::vector<Case> cases = {
       {"new text drop", "/drops/new?type=text", true},
       {"new list drop", "/drops/new?type=list", true},
-      {"titled", "/drops/" + store(textDrop("Plan", "Buy milk")).id, false},
+      {"titled", titled, false},
+      // The drop open already: the editor publishes nothing new.
+      {"titled, opened again", titled, false},
       {"untitled", "/drops/" + store(textDrop("", "Some text")).id, true},
       {"titled list", "/drops/" + store(list).id, false},
   };

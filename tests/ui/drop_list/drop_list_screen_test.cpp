@@ -1,5 +1,7 @@
 #include "ui/screens/drop/drop_list_screen.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/revealer.h>
@@ -263,22 +265,32 @@ TEST_F(DropListScreenTest, BackFromADropTheFocusReturnsToItsRow) {
   for (int i = 0; i < 30; ++i)
     added.push_back(addDrop([i](DropDoc& drop) { drop.title = "Drop " + std::to_string(i); }));
   reload();
+  // A drop page that holds the focus, as the editor does.
+  shell_->router().addRoute(routeDropGet(), [](const RouteContext&) -> std::optional<RoutePage> {
+    auto* field = Gtk::make_managed<Gtk::Entry>();
+    Glib::signal_idle().connect_once([field] { field->grab_focus(); });
+    return RoutePage{.main = field};
+  });
+  const auto openAndGoBack = [this](const std::string& location) {
+    // The page gives the focus back to what held it before (the search field) unless the list
+    // takes it.
+    findNamed<Gtk::Entry>(page(), "Search")->grab_focus();
+    shell_->router().go(location);
+    pumpEvents();
+    ASSERT_NE(dynamic_cast<Gtk::Entry*>(focus()), nullptr);
+    shell_->router().pop();
+    pumpEvents();
+  };
   DropEditCubit& editor = services().get<DropEditCubit>();
   // The oldest drop is last in the list, far below the view.
   const DropDoc& open = added.front();
   ASSERT_TRUE(blockOn(editor.load(open.id)));
-  shell_->router().go("/drops/" + open.id);
-  pumpEvents();
-  shell_->router().pop();
-  pumpEvents();
+  openAndGoBack("/drops/" + open.id);
   EXPECT_EQ(focusName(), open.title);
 
   // A drop made a moment ago gets the focus once the list shows it.
   ASSERT_TRUE(blockOn(editor.load(std::nullopt)));
-  shell_->router().go("/drops/new");
-  pumpEvents();
-  shell_->router().pop();
-  pumpEvents();
+  openAndGoBack("/drops/new");
   settle();
   EXPECT_EQ(focusName(), "Untitled drop");
 }

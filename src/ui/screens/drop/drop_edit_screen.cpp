@@ -69,6 +69,8 @@ DropEditScreen::DropEditScreen(bool opensNewDrop)
     noteContent();
     scheduleRefresh();
   });
+  // Reopening the drop that is open already publishes no new drop, only the form's take-over.
+  formSubscription_ = form_->listen([this](const DropFormState&) { scheduleRefresh(); });
   signal_key_press_event().connect(sigc::mem_fun(*this, &DropEditScreen::onKeyPress));
   settingsSubscription_ =
       appSettingsCubit().listen([this](const AppSettings& settings) { onSettings(settings); });

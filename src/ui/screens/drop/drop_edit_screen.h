@@ -96,6 +96,7 @@ class DropEditScreen : public Gtk::Box {
   Gtk::Widget* toolbar_ = nullptr;
   bool refreshScheduled_ = false;
   Subscription dropSubscription_;
+  Subscription formSubscription_;
   Subscription settingsSubscription_;
 };
 

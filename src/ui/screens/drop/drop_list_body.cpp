@@ -156,7 +156,14 @@ void DropListBody::showState(const DropListState& state) {
 
 void DropListBody::focusDrop(const std::string& id) {
   pendingFocus_ = id;
-  takePendingFocus();
+  if (focusPending())
+    return;
+  // The keys go to the list until the drop's row comes, not to the control that had the focus
+  // before, which GTK gives back to a page shown again.
+  if (!focusFirstShown()) {
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel()))
+      window->unset_focus();
+  }
 }
 
 void DropListBody::takePendingFocus() {
@@ -167,11 +174,15 @@ void DropListBody::takePendingFocus() {
     pendingFocus_.reset();  // the user went on elsewhere
     return;
   }
+  focusPending();
+}
+
+bool DropListBody::focusPending() {
   const std::string prefix = *pendingFocus_ + '\n';
   const auto key = std::find_if(keys_.begin(), keys_.end(),
                                 [&prefix](const std::string& k) { return k.starts_with(prefix); });
   if (key == keys_.end())
-    return;
+    return false;
   pendingFocus_.reset();
   const auto index = static_cast<std::size_t>(key - keys_.begin());
   const auto adjustment = layout_.get_vadjustment();
@@ -183,7 +194,7 @@ void DropListBody::takePendingFocus() {
     adjustment->set_value(std::clamp(middle, 0.0, std::max(0.0, adjustment->get_upper() - page)));
   }
   layoutRows();
-  focusRow(index);
+  return focusRow(index);
 }
 
 bool DropListBody::focusFirstShown() {

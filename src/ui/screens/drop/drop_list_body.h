@@ -70,8 +70,11 @@ class DropListBody : public Gtk::Overlay {
   void focusInView(std::size_t index);
   // Focuses the built row at `index`; false when it is not built.
   bool focusRow(std::size_t index);
-  // Gives a drop waiting for the focus its row, when the list now shows it.
+  // Gives a drop waiting for the focus its row, when the list now shows it and the focus is not
+  // elsewhere.
   void takePendingFocus();
+  // Scrolls to the row of the drop waiting for the focus and focuses it; false without one.
+  bool focusPending();
   // Page Up and Down, Home and End move the view and the focus with it.
   bool onKeyPress(GdkEventKey* event);
 

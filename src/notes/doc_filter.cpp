@@ -102,6 +102,12 @@ DocFilter DocFilter::copyWith(const Changes& changes) const {
   return copy;
 }
 
+bool DocFilter::narrows() const {
+  // The trash ignores the date condition.
+  return !area.empty() || !tags.empty() || (!isTrash && isOccurred.has_value()) ||
+         !searchText.empty();
+}
+
 Json DocFilter::toJson() const {
   return Json{
       {"area", area},

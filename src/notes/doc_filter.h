@@ -66,6 +66,8 @@ struct DocFilter {
     std::optional<TextSet> tags{};
   };
   DocFilter copyWith(const Changes& changes) const;
+  // Whether the area, the tags, the date condition or the search text leave documents out.
+  bool narrows() const;
 
   // The stored form: every key, in a fixed order.
   Json toJson() const;

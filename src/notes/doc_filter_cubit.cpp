@@ -69,6 +69,18 @@ void DocFilterCubit::toggleSearch() {
   update(state().copyWith({.isSearch = !state().isSearch, .searchText = ""}));
 }
 
+void DocFilterCubit::showAll() {
+  DocFilter next = state().copyWith({.area = "", .searchText = "", .tags = TextSet{}});
+  if (next.isOccurred) {
+    // As when the date condition is switched off: the dated sort would hide nothing but
+    // order the undated documents last.
+    next.isOccurred = std::nullopt;
+    next.sortField = SortField::updatedAt;
+    next.sortAsc = false;
+  }
+  update(std::move(next));
+}
+
 void DocFilterCubit::toggleTrash() {
   update(state().copyWith({.isTrash = !state().isTrash}));
 }

@@ -35,6 +35,8 @@ class DocFilterCubit : public Cubit<DocFilter> {
   void setSearchText(const std::string& text);
   void clearSearch();
   void toggleSearch();  // also clears the search text
+  // Every document of the trash mode: all areas, no tags, no date condition, no search text.
+  void showAll();
   void toggleTrash();
   void setTags(const TextSet& tags);
   void toggleSortOrder();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "documents/doc_enums.h"
 #include "notes/doc_filter.h"
 #include "structured/drop_text.h"
 
@@ -42,6 +44,31 @@ ToolbarPlacement toolbarPlacement(bool hideEdPanel, bool bottomEdPanel) {
   if (hideEdPanel)
     return ToolbarPlacement::hidden;
   return bottomEdPanel ? ToolbarPlacement::bottom : ToolbarPlacement::top;
+}
+
+namespace {
+
+bool isBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+}
+
+bool isBlankBody(const DropDoc& drop) {
+  if (drop.type == DropType::list)
+    return drop.body.size() <= 1;  // the field settings alone
+  return std::all_of(drop.body.begin(), drop.body.end(), [](const Json& op) {
+    const auto insert = op.find("insert");
+    // An embed (an image, a rule) is content.
+    return insert == op.end() || (insert->is_string() && isBlankText(insert->get<std::string>()));
+  });
+}
+
+}  // namespace
+
+bool isBlankDrop(const DropDoc& drop) {
+  return isBlankText(drop.title) && isBlankBody(drop) && drop.tags.empty() &&
+         isBlankText(drop.label.value_or("")) && !drop.occurredOn && drop.flows.empty() &&
+         drop.readIn.empty();
 }
 
 std::string dropCopyText(const DropDoc& drop) {

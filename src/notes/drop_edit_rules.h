@@ -36,6 +36,10 @@ enum class ToolbarPlacement { top, bottom, hidden };
 
 ToolbarPlacement toolbarPlacement(bool hideEdPanel, bool bottomEdPanel);
 
+// A drop the user left without anything in it: no title, no text or list entries, no tags,
+// label, date, flow or reading list (whitespace counts as nothing). Options do not count.
+bool isBlankDrop(const DropDoc& drop);
+
 // What the copy action puts on the clipboard: the title, a blank line and the plain text.
 std::string dropCopyText(const DropDoc& drop);
 

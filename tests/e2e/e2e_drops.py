@@ -13,6 +13,7 @@ SECOND_TITLE = "Вторая капля beta"
 def body(s):
     app_t, doc_t, drop_t = texts("en", "app"), texts("en", "doc"), texts("en", "drop")
     no_records = doc_t["list.noRecords"]
+    hidden = doc_t["list.filterHidesAll"]
 
     def area_button(app, area=None):
         """The list bar's area filter; any area when none is given."""
@@ -79,8 +80,8 @@ def body(s):
     app.press_keys("<Alt>Left")
     item(app)
 
-    # 4. Search ignores case and spaces, in the title and in the text; no match shows the empty
-    # text.
+    # 4. Search ignores case and spaces, in the title and in the text; no match says that the
+    # filter hides the drops.
     app.press_keys("<Control>f")
     search = app.find("text", app_t["search.query"])
     for query, found in (("КАПЛЯ alpha", True), ("bold WORDS", True), ("nomatch zzz", False)):
@@ -89,7 +90,7 @@ def body(s):
             item(app)
             app.wait_gone("label", no_records)
         else:
-            app.find("label", no_records)
+            app.find("label", hidden)
             app.wait_gone("push button", TITLE)
     set_text(search, "")
     item(app)
@@ -102,7 +103,7 @@ def body(s):
     set_text(app.find("text", app_t["area.new"]), "work")
     activate(app.find("push button", app_t["area.add"]))
     app.wait_gone("push button", TITLE)
-    app.find("label", no_records)
+    app.find("label", hidden)
     activate(app.find("push button", start_area))
     activate(app.find("push button", "work: 1"))
     area_button(app, "work")

@@ -287,6 +287,64 @@ TEST_F(DocFilterCubitTest, ToggleOccurredCyclesAndResetsTheSort) {
   }
 }
 
+TEST_F(DocFilterCubitTest, ShowAllDropsEveryNarrowingButKeepsTrashAndSort) {
+  DocFilterCubit cubit(*box_, *areas_);
+  cubit.setArea("work");
+  cubit.setSort(SortField::title, true);
+  cubit.showAll();
+  EXPECT_FALSE(cubit.state().narrows());
+  EXPECT_EQ(cubit.state().sortField, SortField::title);  // no date condition to undo
+
+  cubit.toggleTrash();
+  cubit.toggleSearch();
+  cubit.setArea("work");
+  cubit.setTags({"idea"});
+  cubit.setSearchText("plan");
+  cubit.toggleOccurred();
+  ASSERT_TRUE(cubit.state().narrows());
+  cubit.showAll();
+  const DocFilter& shown = cubit.state();
+  EXPECT_FALSE(shown.narrows());
+  EXPECT_EQ(shown.area, "");
+  EXPECT_TRUE(shown.tags.empty());
+  EXPECT_EQ(shown.isOccurred, std::nullopt);
+  EXPECT_EQ(shown.searchText, "");
+  EXPECT_EQ(shown.sortField, SortField::updatedAt);
+  EXPECT_TRUE(shown.isTrash);
+  EXPECT_TRUE(shown.isSearch);
+  scheduler_.advance(DocFilterCubit::kSaveDelay);
+  EXPECT_EQ(saved(), cubit.state());
+}
+
+TEST(DocFilterTest, NarrowsWhenAnyConditionLeavesDocumentsOut) {
+  struct Case {
+    const char* name;
+    void (*edit)(DocFilter&);
+    bool narrows;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](DocFilter&) {}, false},
+      {"open search without text", [](DocFilter& f) { f.isSearch = true; }, false},
+      {"sort and trash", [](DocFilter& f) { f.sortAsc = f.isTrash = true; }, false},
+      {"area", [](DocFilter& f) { f.area = "work"; }, true},
+      {"tag", [](DocFilter& f) { f.tags = TextSet{"idea"}; }, true},
+      {"without a date", [](DocFilter& f) { f.isOccurred = false; }, true},
+      {"date in the trash, which ignores it",
+       [](DocFilter& f) {
+         f.isOccurred = true;
+         f.isTrash = true;
+       },
+       false},
+      {"search text", [](DocFilter& f) { f.searchText = "plan"; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocFilter filter;
+    c.edit(filter);
+    EXPECT_EQ(filter.narrows(), c.narrows);
+  }
+}
+
 // ---------- the queries ----------
 
 constexpr const char* kTime = "2025-01-01 00:00:00.000Z";

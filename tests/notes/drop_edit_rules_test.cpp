@@ -63,6 +63,65 @@ TEST(DropEditRulesTest, HidingTheToolbarWinsOverItsPlace) {
   EXPECT_EQ(toolbarPlacement(true, true), ToolbarPlacement::hidden);
 }
 
+TEST(DropEditRulesTest, OnlyADropWithoutAnyContentIsBlank) {
+  struct Case {
+    const char* name;
+    void (*edit)(DropDoc&);
+    bool blank;
+  };
+  const std::vector<Case> cases = {
+      {"new text drop", [](DropDoc&) {}, true},
+      {"spaces and line breaks",
+       [](DropDoc& d) {
+         d.title = "  ";
+         d.body = {Json{{"insert", " \n\t\n"}}};
+         d.label = " ";
+       },
+       true},
+      {"options only", [](DropDoc& d) { d.options.blur = true; }, true},
+      {"new list drop",
+       [](DropDoc& d) {
+         d.type = DropType::list;
+         d.body = {Json{{"check", true}}};
+       },
+       true},
+      {"title", [](DropDoc& d) { d.title = "x"; }, false},
+      {"text",
+       [](DropDoc& d) {
+         d.body = {Json{{"insert", "a\n"}}};
+       },
+       false},
+      {"formatted text after a blank line",
+       [](DropDoc& d) {
+         d.body = {Json{{"insert", "\n"}}, Json{{"insert", "Ж"}, {"attributes", {{"bold", true}}}},
+                   Json{{"insert", "\n"}}};
+       },
+       false},
+      {"an image",
+       [](DropDoc& d) {
+         d.body = {Json{{"insert", {{"image", "x.png"}}}}, Json{{"insert", "\n"}}};
+       },
+       false},
+      {"a list entry",
+       [](DropDoc& d) {
+         d.type = DropType::list;
+         d.body = {Json{{"check", true}}, Json{{"id", "e1"}, {"title", ""}}};
+       },
+       false},
+      {"tag", [](DropDoc& d) { d.tags = TextSet({"idea"}); }, false},
+      {"label", [](DropDoc& d) { d.label = "later"; }, false},
+      {"date", [](DropDoc& d) { d.occurredOn = "2024-06-01"; }, false},
+      {"flow", [](DropDoc& d) { d.flows.set("flow-1", "a"); }, false},
+      {"reading list", [](DropDoc& d) { d.readIn = {"work"}; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropDoc drop;
+    c.edit(drop);
+    EXPECT_EQ(isBlankDrop(drop), c.blank);
+  }
+}
+
 TEST(DropEditRulesTest, CopyTextIsTitleBlankLineAndPlainText) {
   DropDoc drop;
   drop.body = {Json{{"insert", "Bold"}, {"attributes", {{"bold", true}}}},

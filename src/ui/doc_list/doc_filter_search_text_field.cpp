@@ -44,6 +44,19 @@ void DocFilterSearchTextField::on_map() {
   grab_focus_without_selecting();
 }
 
+bool DocFilterSearchTextField::on_key_press_event(GdkEventKey* event) {
+  const bool plain = (event->state & gtk_accelerator_get_default_mod_mask()) == 0;
+  if (!plain || event->keyval != GDK_KEY_Escape)
+    return Gtk::Entry::on_key_press_event(event);
+  if (!get_text().empty()) {
+    clear();
+    return true;
+  }
+  services().get<DocFilterCubit>().clearSearch();
+  closed_.emit();
+  return true;
+}
+
 void DocFilterSearchTextField::clear() {
   lastSent_.clear();
   set_text("");

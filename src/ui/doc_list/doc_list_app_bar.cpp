@@ -29,20 +29,21 @@ DocListAppBar::~DocListAppBar() {
 }
 
 void DocListAppBar::focusSearch() {
-  if (field_ != nullptr) {
+  DocFilterCubit& filter = services().get<DocFilterCubit>();
+  if (!filter.state().isSearch)
+    filter.toggleSearch();
+  // Without a field yet, the narrow bar is laid out anew and its field takes the focus when shown.
+  if (field_ != nullptr)
     field_->grab_focus_without_selecting();
-    return;
-  }
-  // The field appears with the open search and takes the focus itself.
-  services().get<DocFilterCubit>().toggleSearch();
 }
 
 DocListAppBar::Layout DocListAppBar::currentLayout() const {
   const DocFilter& filter = services().get<DocFilterCubit>().state();
   const int width = appWindow().get_width();
-  return {.isSearch = filter.isSearch,
+  const bool wide = width >= kWideWidth;
+  return {.isSearch = filter.isSearch && !wide,
           .isTrash = filter.isTrash,
-          .wide = width >= kWideWidth,
+          .wide = wide,
           .roomy = width >= kRoomyWidth};
 }
 
@@ -78,6 +79,7 @@ void DocListAppBar::build() {
   row->pack_start(*tags, Gtk::PACK_SHRINK);
   if (layout_.wide) {
     field_ = Gtk::make_managed<DocFilterSearchTextField>();
+    field_->signalClosed().connect([this] { searchClosed_.emit(); });
     field_->set_margin_start(4);
     field_->set_margin_end(4);
     row->pack_start(*field_, Gtk::PACK_EXPAND_WIDGET);
@@ -97,6 +99,7 @@ void DocListAppBar::build() {
   const bool searchRow = !layout_.wide && layout_.isSearch;
   if (searchRow) {
     field_ = Gtk::make_managed<DocFilterSearchTextField>();
+    field_->signalClosed().connect([this] { searchClosed_.emit(); });
     field_->set_margin_start(8);
     field_->set_margin_end(8);
     auto* second = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);

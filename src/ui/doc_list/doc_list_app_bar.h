@@ -12,8 +12,9 @@ namespace zorv {
 class DocFilterSearchTextField;
 
 // The bar above the document lists: area, tags, search, sort and trash. It is laid out again only
-// when the search opens or closes, the trash is entered or left, or the window crosses a width
-// that changes the layout; each control follows the filter by itself.
+// when the search opens or closes on a narrow window (a wide one shows the field at all times),
+// the trash is entered or left, or the window crosses a width that changes the layout; each
+// control follows the filter by itself.
 class DocListAppBar : public Gtk::Box {
  public:
   static constexpr int kRowHeight = 56;
@@ -25,8 +26,10 @@ class DocListAppBar : public Gtk::Box {
   explicit DocListAppBar(DocType type);
   ~DocListAppBar() override;
 
-  // Focuses the search field, opening the search first where the field is not shown.
+  // Opens the search and focuses its field (at once, or when a narrow bar shows it).
   void focusSearch();
+  // After Escape in the search field closed the search.
+  sigc::signal<void()>& signalSearchClosed() { return searchClosed_; }
 
  private:
   struct Layout {
@@ -45,6 +48,7 @@ class DocListAppBar : public Gtk::Box {
   DocType type_;
   Layout layout_;
   DocFilterSearchTextField* field_ = nullptr;
+  sigc::signal<void()> searchClosed_;
   bool buildQueued_ = false;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
   sigc::connection windowSize_;

@@ -1,8 +1,8 @@
 #include "ui/frame/app_shell.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/button.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
 
 #include <cmath>
 
@@ -14,6 +14,14 @@ namespace zorv {
 
 namespace {
 constexpr std::chrono::milliseconds kMessageDuration{2000};
+constexpr std::chrono::milliseconds kActionMessageDuration{6000};
+// Text fields have an undo of their own.
+bool focusEditsText(const Gtk::Widget& shell) {
+  const auto* window = dynamic_cast<const Gtk::Window*>(shell.get_toplevel());
+  const Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  return focus && (GTK_IS_EDITABLE(focus->gobj()) || GTK_IS_TEXT_VIEW(focus->gobj()));
+}
+
 }  // namespace
 
 AppShell::AppShell()
@@ -29,7 +37,11 @@ AppShell::AppShell()
   close->get_accessible()->set_name(tr("app.ux.closeMessage"));
   close->signal_clicked().connect([this] { hideMessage(); });
   messageBar_.get_style_context()->add_class("message-bar");
+  messageAction_.set_relief(Gtk::RELIEF_NONE);
+  messageAction_.set_no_show_all(true);
+  messageAction_.signal_clicked().connect([this] { runMessageAction(); });
   messageBar_.pack_start(messageLabel_, Gtk::PACK_EXPAND_WIDGET);
+  messageBar_.pack_start(messageAction_, Gtk::PACK_SHRINK);
   messageBar_.pack_end(*close, Gtk::PACK_SHRINK);
   messageRevealer_.add(messageBar_);
   messageRevealer_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
@@ -60,18 +72,22 @@ AppShell::~AppShell() {
   messageToken_.reset();
 }
 
-void AppShell::showMessage(const std::string& text) {
+void AppShell::showMessage(const std::string& text, MessageAction action) {
   messageLabel_.set_text(text);
+  messageRun_ = std::move(action.run);
+  messageAction_.set_label(action.label);
+  messageAction_.set_visible(messageRun_ != nullptr);
   messageBar_.show_all();
   messageRevealer_.show();
   messageRevealer_.set_reveal_child(true);
   // A newer message restarts the two seconds; the older timer finds its token gone.
   messageToken_ = std::make_shared<bool>(true);
   std::weak_ptr<bool> token = messageToken_;
-  currentScheduler().startTimer(kMessageDuration, [this, token] {
-    if (token.lock())
-      hideMessage();
-  });
+  currentScheduler().startTimer(messageRun_ ? kActionMessageDuration : kMessageDuration,
+                                [this, token] {
+                                  if (token.lock())
+                                    hideMessage();
+                                });
 }
 
 bool AppShell::messageShown() const {
@@ -84,8 +100,17 @@ std::string AppShell::messageText() const {
 
 void AppShell::hideMessage() {
   messageToken_.reset();
+  messageRun_ = nullptr;
   messageRevealer_.set_reveal_child(false);
   messageRevealer_.hide();
+}
+
+void AppShell::runMessageAction() {
+  // Hidden first: the action may show a message of its own.
+  auto run = std::move(messageRun_);
+  hideMessage();
+  if (run)
+    run();
 }
 
 void AppShell::openSheet(Gtk::Widget& content, std::function<void()> onClosed) {
@@ -142,6 +167,11 @@ bool AppShell::handleKey(const GdkEventKey* event) {
     return true;
   }
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_z &&
+      messageRun_ && messageShown() && !focusEditsText(*this)) {
+    runMessageAction();
+    return true;
+  }
   if (event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK && router_.canPop()) {
     router_.pop();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
@@ -22,8 +23,15 @@ class AppShell : public Gtk::Overlay {
 
   Router& router() { return router_; }
 
-  // Shows a message bar for two seconds, replacing the one shown.
-  void showMessage(const std::string& text);
+  // A button of the message bar, such as "Undo"; it closes the bar when pressed.
+  struct MessageAction {
+    std::string label;
+    std::function<void()> run;
+  };
+
+  // Shows a message bar for two seconds, replacing the one shown. With an action the bar stays
+  // a few seconds longer, so there is time to reach its button (Ctrl+Z presses it too).
+  void showMessage(const std::string& text, MessageAction action = {});
   bool messageShown() const;
   std::string messageText() const;
 
@@ -33,17 +41,21 @@ class AppShell : public Gtk::Overlay {
   void closeSheet();
   bool sheetOpen() const { return sheetContent_ != nullptr; }
 
-  // The window's keys: Escape closes the sheet, Alt+Left goes back. True when handled.
+  // The window's keys: Escape closes the sheet, Alt+Left goes back, Ctrl+Z outside text fields
+  // runs the action of the message shown. True when handled.
   bool handleKey(const GdkEventKey* event);
 
  private:
   void hideMessage();
+  void runMessageAction();
   void dropSheet(Gtk::Widget* scroller);
 
   Router router_;
   Gtk::Revealer messageRevealer_;
   Gtk::Box messageBar_;
   Gtk::Label messageLabel_;
+  Gtk::Button messageAction_;
+  std::function<void()> messageRun_;
   std::shared_ptr<bool> messageToken_;
   Gtk::EventBox sheetScrim_;
   Gtk::Box sheetBox_;

@@ -12,6 +12,7 @@
 #include "storage/grouped_areas_cubit.h"
 #include "storage/store_counts_cubit.h"
 #include "ui/frame/ui_context.h"
+#include "ui/widgets/long_press.h"
 #include "ui/widgets/text_line_edit.h"
 
 namespace zorv {
@@ -95,20 +96,9 @@ Gtk::Widget* SetAreaModal::makeGroupButton() {
   const std::string hint = tr("app.area.group");
   button->set_tooltip_text(hint);
   button->get_accessible()->set_name(hint);
-  button->signal_clicked().connect([this] {
-    if (longPressed_) {
-      longPressed_ = false;
-      return;
-    }
-    selectGroup(nextAreasGroup(groups_.active(), group_));
-  });
-  longPress_ = Gtk::GestureLongPress::create(*button);
-  // Every press starts afresh, also after a long press released outside the button.
-  longPress_->signal_begin().connect([this](GdkEventSequence*) { longPressed_ = false; });
-  longPress_->signal_pressed().connect([this](double, double) {
-    longPressed_ = true;
-    selectGroup(std::nullopt);
-  });
+  button->signal_clicked().connect(
+      [this] { selectGroup(nextAreasGroup(groups_.active(), group_)); });
+  longPress_ = onLongPress(*button, [this] { selectGroup(std::nullopt); });
   groupIcon_.set_from_icon_name(std::string(getAreasGroupIcon(std::nullopt)),
                                 Gtk::ICON_SIZE_BUTTON);
   return button;

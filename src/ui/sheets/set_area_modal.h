@@ -2,7 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/gesturelongpress.h>
+#include <gtkmm/gesture.h>
 #include <gtkmm/image.h>
 
 #include <functional>
@@ -47,9 +47,7 @@ class SetAreaModal : public Gtk::Box {
   std::optional<AreasGroup> group_;
   Gtk::Box areas_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Image groupIcon_;
-  Glib::RefPtr<Gtk::GestureLongPress> longPress_;
-  // A long press ends in a click as well, which must not step the group again.
-  bool longPressed_ = false;
+  Glib::RefPtr<Gtk::Gesture> longPress_;
 };
 
 }  // namespace zorv

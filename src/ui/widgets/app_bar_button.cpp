@@ -1,9 +1,12 @@
 #include "ui/widgets/app_bar_button.h"
 
-#include <gtkmm/gesturelongpress.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
+
+#include <utility>
+
+#include "ui/widgets/long_press.h"
 
 namespace zorv {
 
@@ -40,15 +43,8 @@ AppBarButton::AppBarButton(Options options) : options_(std::move(options)) {
     if (options_.onPressed)
       options_.onPressed();
   });
-  if (options_.onLongPress) {
-    auto press = Gtk::GestureLongPress::create(*this);
-    // Claiming the press keeps the release from also counting as a click.
-    press->signal_pressed().connect([this, gesture = press.operator->()](double, double) {
-      gesture->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-      options_.onLongPress();
-    });
-    longPress_ = press;
-  }
+  if (options_.onLongPress)
+    longPress_ = onLongPress(*this, [this] { options_.onLongPress(); });
 }
 
 }  // namespace zorv

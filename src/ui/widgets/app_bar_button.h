@@ -15,6 +15,7 @@ class AppBarButton : public Gtk::Button {
     std::string icon{};
     int size = 28;
     std::function<void()> onPressed{};
+    // Also run by a right click and the menu key.
     std::function<void()> onLongPress{};
     std::string badgeIcon{};
     std::string badgeText{};

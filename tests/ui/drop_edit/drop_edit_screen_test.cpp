@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/translations.h"
 #include "documents/json.h"
 #include "notes/doc_filter_cubit.h"
+#include "storage/deleted_store.h"
 #include "storage/local_database.h"
 #include "structured/drop_text.h"
 #include "ui/drop_edit/drop_edit_support.h"
@@ -282,6 +284,118 @@ TEST_F(DropEditScreenTest, TheEditRouteHasTheReadingListBesideIt) {
   // As a panel the helper has no way back, only its help icon.
   EXPECT_NE(findNamed(*frame->sideWidget(), tr("drop.helper.help")), nullptr);
   EXPECT_EQ(findNamed(*frame->sideWidget(), tr("app.ux.back")), nullptr);
+}
+
+TEST_F(DropEditScreenTest, TheCursorStartsInTheTitleOfANewOrUntitledDropElseInTheBody) {
+  const auto focusedIn = [this](Gtk::Widget& part) {
+    const Gtk::Widget* focus = window_->get_focus();
+    return focus != nullptr && (focus == &part || focus->is_ancestor(part));
+  };
+  DropDoc list = textDrop("Groceries", "");
+  list.type = DropType::list;
+  list.body = {Json{{"check", true}}, Json{{"id", "e1"}, {"title", "Apples"}}};
+  const std::string titled = "/drops/" + store(textDrop("Plan", "Buy milk")).id;
+  struct Case {
+    const char* name;
+    std::string location;
+    bool inTitle;
+  };
+  const std::vector<Case> cases = {
+      {"new text drop", "/drops/new?type=text", true},
+      {"new list drop", "/drops/new?type=list", true},
+      {"titled", titled, false},
+      // The drop open already: the editor publishes nothing new.
+      {"titled, opened again", titled, false},
+      {"untitled", "/drops/" + store(textDrop("", "Some text")).id, true},
+      {"titled list", "/drops/" + store(list).id, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    go("/");
+    go(c.location);
+    DropTitleField* title = findAll<DropTitleField>(page()).at(0);
+    EXPECT_EQ(focusedIn(*title), c.inTitle);
+    const auto lists = findAll<IndexList>(page());
+    Gtk::Widget& body =
+        lists.empty() ? static_cast<Gtk::Widget&>(findAll<RichTextEditor>(page()).at(0)->textView())
+                      : *lists.at(0);
+    EXPECT_EQ(focusedIn(body), !c.inTitle);
+  }
+}
+
+TEST_F(DropEditScreenTest, EnterAndTabLeadFromTheTitleIntoTheTextAndEscapeGoesBack) {
+  go("/drops/" + store(textDrop("", "Text")).id);
+  DropTitleField* title = findAll<DropTitleField>(page()).at(0);
+  Gtk::TextView& text = findAll<RichTextEditor>(page()).at(0)->textView();
+  EditorToolbar* toolbar = findAll<EditorToolbar>(page()).at(0);
+  ASSERT_EQ(window_->get_focus(), title);
+  pressKey(*window_, GDK_KEY_Return);
+  EXPECT_EQ(window_->get_focus(), &text);
+  title->grab_focus();
+  // The toolbar stands between them on screen, but Tab skips it.
+  pressKey(*window_, GDK_KEY_Tab);
+  EXPECT_EQ(window_->get_focus(), &text);
+  // Out of the text (Ctrl+Tab) the toolbar comes next, and Shift+Tab leads back.
+  const auto moveFocus = [this](GtkDirectionType direction) {
+    g_signal_emit_by_name(window_->gobj(), "move-focus", direction);
+  };
+  moveFocus(GTK_DIR_TAB_FORWARD);
+  ASSERT_NE(window_->get_focus(), nullptr);
+  EXPECT_TRUE(window_->get_focus()->is_ancestor(*toolbar));
+  moveFocus(GTK_DIR_TAB_BACKWARD);
+  EXPECT_EQ(window_->get_focus(), &text);
+  moveFocus(GTK_DIR_TAB_BACKWARD);
+  EXPECT_EQ(window_->get_focus(), title);
+
+  text.grab_focus();
+  pressEscape(*window_);
+  pumpEvents();
+  EXPECT_EQ(shell_->router().location(), "/");
+}
+
+TEST_F(DropEditScreenTest, ANewDropLeftBlankIsRemovedAndOneWithAnythingInItIsKept) {
+  const auto typeTitle = [this](const std::string& text) {
+    findAll<DropTitleField>(page()).at(0)->set_text(text);
+  };
+  struct Case {
+    const char* name;
+    std::string location;
+    std::function<void()> edit;
+    bool kept;
+    std::string title = "";
+  };
+  const DropDoc blank = store(textDrop("", ""));
+  const std::vector<Case> cases = {
+      {"untouched text drop", "/drops/new?type=text", [] {}, false},
+      {"untouched list drop", "/drops/new?type=list", [] {}, false},
+      {"only options", "/drops/new", [this] { editor().toggleOption("blur"); }, false},
+      // Time stands still: the title waits for its delayed save when the screen goes.
+      {"title typed a moment ago", "/drops/new", [&] { typeTitle("Идея"); }, true, "Идея"},
+      {"only a tag", "/drops/new", [this] { editor().setTags({"idea"}); }, true},
+      {"typed and erased again", "/drops/new",
+       [&] {
+         typeTitle("x");
+         typeTitle("");
+       },
+       true},
+      {"a blank drop stored before", "/drops/" + blank.id, [] {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    go(c.location);
+    const std::string id = editor().state().id;
+    ASSERT_FALSE(id.empty());
+    c.edit();
+    pressEscape(*window_);
+    pumpEvents();
+    ASSERT_EQ(shell_->router().location(), "/");
+    EXPECT_EQ(record(id).has_value(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(stored(id).title, c.title);
+    }
+    // A removed drop may have been synced already: its deletion is logged for the other devices.
+    EXPECT_EQ(blockOn(services().get<DeletedStore>().get(id)).has_value(), !c.kept);
+  }
 }
 
 }  // namespace

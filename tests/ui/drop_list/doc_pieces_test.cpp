@@ -1,12 +1,14 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/drop_list/drop_list_support.h"
 #include "ui/screens/drop/drop_text_counts.h"
+#include "ui/support/pointer_press.h"
 #include "ui/widgets/blurred_text.h"
 #include "ui/widgets/doc_leading_icons.h"
 #include "ui/widgets/doc_preview.h"
@@ -215,6 +217,10 @@ TEST_F(PageTest, TextCountsShowDatesAndCycleThroughTheCounts) {
     gboolean handled = FALSE;
     g_signal_emit_by_name(count->gobj(), "popup-menu", &handled);
     EXPECT_TRUE(handled);
+    EXPECT_EQ(shown().back(), c.characters);
+    // A right click, like a long press, goes back to the characters too.
+    count->clicked();
+    pressOn(*count, GDK_BUTTON_SECONDARY, std::chrono::milliseconds(0));
     EXPECT_EQ(shown().back(), c.characters);
   }
 }

@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "documents/timestamp.h"
 #include "notes/drop_helper_cubit.h"
 #include "notes/drop_list_row.h"
+#include "storage/store_counts_cubit.h"
 #include "structured/drop_text.h"
 #include "ui/drop_list/drop_list_support.h"
 #include "ui/screens/drop/drop_helper_item.h"
@@ -57,6 +59,40 @@ TEST_F(DropListBodyTest, SaysWhenTheListOrTheTrashIsEmpty) {
   reload();
   EXPECT_FALSE(contains(shownTexts(page()), "No records yet"));
   EXPECT_EQ(items().size(), 1u);
+}
+
+TEST_F(DropListBodyTest, AFilterThatHidesEveryDropSaysSoAndOffersToShowAll) {
+  const auto countDrops = [] { blockOn(services().get<StoreCountsCubit<DropDoc>>().fetch()); };
+  const DropDoc elsewhere = addDrop([](DropDoc& drop) {
+    drop.title = "Elsewhere";
+    drop.area = "home";
+    drop.tags = TextSet{"idea"};
+  });
+  countDrops();
+  filter().setTags({"plan"});
+  filter().setSearchText("zz");
+  showBody();
+  EXPECT_EQ(shownTexts(page()), (Texts{"Nothing matches the filter", "Show all"}));
+  // Nothing in the trash: an empty trash, whatever the filter.
+  filter().toggleTrash();
+  reload();
+  EXPECT_EQ(shownTexts(page()), (Texts{"The trash is empty"}));
+  filter().toggleTrash();
+  reload();
+
+  findNamed<Gtk::Button>(page(), "Show all")->clicked();
+  pumpEvents();
+  EXPECT_FALSE(filter().state().narrows());
+  reload();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_EQ(items()[0]->get_accessible()->get_name(), "Elsewhere");
+
+  // The last drop trashed: the list is empty in every area, so there is nothing to show.
+  blockOn(drops().put(elsewhere.id, elsewhere.copyWith({.deletedAt = now()})));
+  countDrops();
+  filter().setArea("work");
+  reload();
+  EXPECT_EQ(shownTexts(page()), (Texts{"No records yet"}));
 }
 
 TEST_F(DropListBodyTest, TrashShowsTrashedRowsThatOpenTheTrashSheet) {

@@ -1,15 +1,24 @@
 #include "ui/screens/drop/drop_list_screen.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/revealer.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "notes/drop_edit_cubit.h"
+#include "ui/doc_list/doc_filter_search_text_field.h"
 #include "ui/drop_list/drop_list_support.h"
 #include "ui/screens/drop/add_drop_button.h"
 #include "ui/screens/drop/drop_list_drawer.h"
+#include "ui/screens/drop/drop_list_item.h"
+#include "ui/support/pointer_press.h"
 
 namespace zorv::testing {
 namespace {
@@ -19,6 +28,9 @@ class DropListScreenTest : public DropListTest {
   DropListScreenTest() {
     acceptDropRoutes();
     showRoot([] { return Gtk::make_managed<DropListScreen>(); });
+    // The window's own keys, as the app's frame wires them.
+    window_->signal_key_press_event().connect(
+        [this](GdkEventKey* event) { return shell_->handleKey(event); }, false);
   }
 
   // A key pressed in the window, as the window gets it from the display.
@@ -34,6 +46,20 @@ class DropListScreenTest : public DropListTest {
     window_->event(event);
     gdk_event_free(event);
     pumpEvents();
+  }
+
+  Gtk::Widget* focus() { return window_->get_focus(); }
+  // The accessible name of the focused control ("" without focus).
+  std::string focusName() {
+    return focus() ? std::string(focus()->get_accessible()->get_name()) : std::string();
+  }
+  std::optional<std::string> deletedAt(const std::string& id) {
+    return blockOn(drops().get(id)).value().deletedAt;
+  }
+  // The list follows the store after a moment; the test does not wait for that.
+  void settle() {
+    pumpEvents();
+    reload();
   }
 
   void openDrawer() {
@@ -146,6 +172,13 @@ TEST_F(DropListScreenTest, DrawerEntriesLeadToTheirScreens) {
   g_signal_emit_by_name(drawerEntry("About")->gobj(), "popup-menu", &handled);
   pumpEvents();
   EXPECT_EQ(shell_->router().location(), "/app-info");
+  // A right click does what a long press does.
+  shell_->router().go("/");
+  pumpEvents();
+  openDrawer();
+  pressOn(*drawerEntry("About"), GDK_BUTTON_SECONDARY, std::chrono::milliseconds(0));
+  pumpEvents();
+  EXPECT_EQ(shell_->router().location(), "/app-info");
   // The data entries close the drawer and open their screens.
   for (const auto& [name, route] :
        {std::pair{"Export data", &routeExports()}, std::pair{"Import data", &routeImports()},
@@ -160,6 +193,128 @@ TEST_F(DropListScreenTest, DrawerEntriesLeadToTheirScreens) {
     pumpEvents();
     EXPECT_EQ(shell_->router().location(), route->path()) << name;
   }
+}
+
+TEST_F(DropListScreenTest, CtrlFOpensAndFocusesTheSearchAtEveryWidth) {
+  for (const int width : {1200, 479, 360}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 720);
+    if (filter().state().isSearch)
+      filter().toggleSearch();
+    pumpEvents();
+    pressKey(GDK_KEY_f, GDK_CONTROL_MASK);
+    EXPECT_TRUE(filter().state().isSearch);
+    EXPECT_EQ(focusName(), "Search");
+    EXPECT_NE(dynamic_cast<DocFilterSearchTextField*>(focus()), nullptr);
+  }
+}
+
+TEST_F(DropListScreenTest, EscapeClearsTheSearchThenClosesItAndTheKeysGoToTheList) {
+  addDrop([](DropDoc& drop) { drop.title = "Plan"; });
+  reload();
+  for (const int width : {1200, 400}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 720);
+    pressKey(GDK_KEY_f, GDK_CONTROL_MASK);
+    auto* field = dynamic_cast<DocFilterSearchTextField*>(focus());
+    ASSERT_NE(field, nullptr);
+    field->set_text("pl");
+    EXPECT_EQ(filter().state().searchText, "pl");
+    pressKey(GDK_KEY_Escape);
+    EXPECT_EQ(field->get_text(), "");
+    EXPECT_EQ(filter().state().searchText, "");
+    EXPECT_TRUE(filter().state().isSearch);
+    EXPECT_EQ(focus(), field);
+    pressKey(GDK_KEY_Escape);
+    EXPECT_FALSE(filter().state().isSearch);
+    EXPECT_EQ(focusName(), "Plan");
+  }
+}
+
+TEST_F(DropListScreenTest, DeleteTrashesTheFocusedDropAndUndoBringsItBack) {
+  const DropDoc first = addDrop([](DropDoc& drop) { drop.title = "First"; });
+  const DropDoc second = addDrop([](DropDoc& drop) { drop.title = "Second"; });
+  reload();
+  auto row = [this](const std::string& title) { return findNamed<DropListItem>(page(), title); };
+  row("First")->grab_focus();
+  pressKey(GDK_KEY_Delete);
+  EXPECT_TRUE(deletedAt(first.id).has_value());
+  EXPECT_EQ(shell_->messageText(), "Moved to the trash");
+  auto* undo = findNamed<Gtk::Button>(*shell_, "Undo");
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->is_visible());
+  undo->clicked();
+  pumpEvents();
+  EXPECT_EQ(deletedAt(first.id), std::nullopt);
+  EXPECT_FALSE(shell_->messageShown());
+
+  // From the keyboard: Ctrl+Z while the message shows, also after the list lost the row.
+  settle();
+  row("Second")->grab_focus();
+  pressKey(GDK_KEY_Delete);
+  settle();
+  EXPECT_EQ(row("Second"), nullptr);
+  EXPECT_EQ(focusName(), "First");
+  pressKey(GDK_KEY_z, GDK_CONTROL_MASK);
+  EXPECT_EQ(deletedAt(second.id), std::nullopt);
+  EXPECT_FALSE(shell_->messageShown());
+}
+
+TEST_F(DropListScreenTest, BackFromADropTheFocusReturnsToItsRow) {
+  std::vector<DropDoc> added;
+  for (int i = 0; i < 30; ++i)
+    added.push_back(addDrop([i](DropDoc& drop) { drop.title = "Drop " + std::to_string(i); }));
+  reload();
+  // A drop page that holds the focus, as the editor does.
+  shell_->router().addRoute(routeDropGet(), [](const RouteContext&) -> std::optional<RoutePage> {
+    auto* field = Gtk::make_managed<Gtk::Entry>();
+    Glib::signal_idle().connect_once([field] { field->grab_focus(); });
+    return RoutePage{.main = field};
+  });
+  const auto openAndGoBack = [this](const std::string& location) {
+    // The page gives the focus back to what held it before (the search field) unless the list
+    // takes it.
+    findNamed<Gtk::Entry>(page(), "Search")->grab_focus();
+    shell_->router().go(location);
+    pumpEvents();
+    ASSERT_NE(dynamic_cast<Gtk::Entry*>(focus()), nullptr);
+    shell_->router().pop();
+    pumpEvents();
+  };
+  DropEditCubit& editor = services().get<DropEditCubit>();
+  // The oldest drop is last in the list, far below the view.
+  const DropDoc& open = added.front();
+  ASSERT_TRUE(blockOn(editor.load(open.id)));
+  openAndGoBack("/drops/" + open.id);
+  EXPECT_EQ(focusName(), open.title);
+
+  // A drop made a moment ago gets the focus once the list shows it.
+  ASSERT_TRUE(blockOn(editor.load(std::nullopt)));
+  openAndGoBack("/drops/new");
+  settle();
+  EXPECT_EQ(focusName(), "Untitled drop");
+}
+
+TEST_F(DropListScreenTest, TabLeadsThroughTheBarAndTheListToTheAddButton) {
+  for (int i = 0; i < 3; ++i)
+    addDrop([i](DropDoc& drop) { drop.title = "Drop " + std::to_string(i); });
+  reload();
+  findNamed<Gtk::Button>(page(), "Open the menu")->grab_focus();
+  std::vector<std::string> met;
+  for (int i = 0; i < 20; ++i) {
+    zorv::testing::pressKey(*window_, GDK_KEY_Tab);
+    pumpEvents();
+    met.push_back(focusName());
+    if (met.back() == "New drop")
+      break;
+  }
+  ASSERT_FALSE(met.empty());
+  EXPECT_EQ(met.back(), "New drop");
+  const auto at = [&met](const std::string& name) {
+    return std::find(met.begin(), met.end(), name) - met.begin();
+  };
+  EXPECT_LT(at("Search"), at("Drop 2"));
+  EXPECT_LT(at("Drop 2"), at("Drop 0"));
 }
 
 }  // namespace

@@ -32,9 +32,16 @@ namespace zorv::testing {
 
 // The texts of the labels under `root` that are shown (they and their parents visible).
 inline std::vector<std::string> shownTexts(Gtk::Widget& root) {
+  const auto shown = [&root](Gtk::Widget* widget) {
+    for (; widget != nullptr && widget != &root; widget = widget->get_parent()) {
+      if (!widget->is_visible())
+        return false;
+    }
+    return true;
+  };
   std::vector<std::string> texts;
   for (Gtk::Label* label : findAll<Gtk::Label>(root)) {
-    if (label->is_visible())
+    if (shown(label))
       texts.push_back(label->get_text());
   }
   return texts;

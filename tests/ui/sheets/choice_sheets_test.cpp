@@ -209,6 +209,9 @@ TEST_F(AreaSheetTest, GroupButtonStepsThroughActiveGroupsAndLongPressShowsAll) {
   // A short press still steps.
   pressOn(*button, GDK_BUTTON_PRIMARY, std::chrono::milliseconds(0));
   EXPECT_EQ(iconsOf(*button), Texts{star.icon});
+  // A right click does what a long press does.
+  pressOn(*button, GDK_BUTTON_SECONDARY, std::chrono::milliseconds(0));
+  EXPECT_EQ(iconsOf(*button), Texts{none.icon});
 }
 
 // ---- Tags

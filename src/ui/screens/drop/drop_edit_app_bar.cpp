@@ -1,7 +1,6 @@
 #include "ui/screens/drop/drop_edit_app_bar.h"
 
 #include <gtkmm/clipboard.h>
-#include <gtkmm/gesturelongpress.h>
 
 #include <string>
 #include <utility>
@@ -53,26 +52,10 @@ Gtk::Widget* editorSettingsSheet() {
   return list;
 }
 
-// A tap runs onPressed; a long press or a right click runs `onLongPress` instead, and the
-// release that ends a long press is no tap.
+// A tap runs onPressed; a long press, a right click or the menu key runs `onLongPress` instead.
 AppBarButton* pressButton(AppBarButton::Options options, std::function<void()> onLongPress) {
-  auto* button = Gtk::make_managed<AppBarButton>(std::move(options));
-  auto press = Gtk::GestureLongPress::create(*button);
-  press->signal_pressed().connect([gesture = press.operator->(), onLongPress](double, double) {
-    // Claiming the press cancels the button's own click.
-    gesture->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    onLongPress();
-  });
-  // The handler keeps the gesture alive as long as the button.
-  button->signal_button_press_event().connect(
-      [press, onLongPress](GdkEventButton* event) {
-        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
-          return false;
-        onLongPress();
-        return true;
-      },
-      false);
-  return button;
+  options.onLongPress = std::move(onLongPress);
+  return Gtk::make_managed<AppBarButton>(std::move(options));
 }
 
 std::vector<Gtk::Widget*> barActions(const DropEditAppBar::Options& options,

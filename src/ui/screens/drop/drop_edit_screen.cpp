@@ -6,15 +6,18 @@
 #include <utility>
 
 #include "app/translations.h"
+#include "notes/change_with.h"
 #include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "ui/editor/editor_toolbar.h"
 #include "ui/frame/ui_context.h"
 #include "ui/index_list/index_list.h"
+#include "ui/navigate/navigate.h"
 #include "ui/screens/drop/drop_edit_app_bar.h"
 #include "ui/screens/drop/drop_title_field.h"
 #include "ui/screens/drop/drop_view.h"
+#include "ui/widgets/focus_order.h"
 
 namespace zorv {
 
@@ -25,12 +28,25 @@ void clearSlot(Gtk::Box& slot) {
     gtk_widget_destroy(child->gobj());
 }
 
+// The last keystrokes may still wait for their delayed save, and are written first; then a new
+// drop that stayed blank is removed (through the deletion log, as it may have been synced).
+Task<void> leaveDrop(DropEditCubit& editor, std::optional<std::string> newId) {
+  auto flushed = editor.flush();
+  co_await std::move(flushed);
+  if (!newId || editor.latest().id != *newId || !isBlankDrop(editor.latest()))
+    co_return;
+  ChangeWith<DropDoc> drop(*newId);
+  auto removal = drop.deleteForever();
+  co_await std::move(removal);
+}
+
 }  // namespace
 
-DropEditScreen::DropEditScreen()
+DropEditScreen::DropEditScreen(bool opensNewDrop)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       editor_(services().get<DropEditCubit>()),
       appReadonly_(appSettingsCubit().state().readonly),
+      opensNewDrop_(opensNewDrop),
       settings_(appSettingsCubit().state()),
       barSlot_(Gtk::ORIENTATION_VERTICAL),
       bodySlot_(Gtk::ORIENTATION_VERTICAL) {
@@ -49,16 +65,25 @@ DropEditScreen::DropEditScreen()
   pack_start(barSlot_, Gtk::PACK_SHRINK);
   pack_start(bodySlot_, Gtk::PACK_EXPAND_WIDGET);
   refresh();
-  dropSubscription_ = editor_.listen([this](const DropDoc&) { scheduleRefresh(); });
+  dropSubscription_ = editor_.listen([this](const DropDoc&) {
+    noteContent();
+    scheduleRefresh();
+  });
+  // Reopening the drop that is open already publishes no new drop, only the form's take-over.
+  formSubscription_ = form_->listen([this](const DropFormState&) { scheduleRefresh(); });
+  signal_key_press_event().connect(sigc::mem_fun(*this, &DropEditScreen::onKeyPress));
   settingsSubscription_ =
       appSettingsCubit().listen([this](const AppSettings& settings) { onSettings(settings); });
   show_all();
 }
 
 DropEditScreen::~DropEditScreen() {
+  noteContent();
+  std::optional<std::string> newId;
+  if (opensNewDrop_ && !hadContent_ && !form_->state().id.empty())
+    newId = form_->state().id;
   form_->close();
-  // The last keystrokes may still wait for their delayed save.
-  spawn(editor_.flush());
+  spawn(leaveDrop(editor_, std::move(newId)));
 }
 
 std::function<void(bool)> DropEditScreen::loadListener() {
@@ -116,6 +141,49 @@ void DropEditScreen::refresh() {
     bodyKey_ = key;
     rebuildBody();
   }
+  placeFirstFocus();
+}
+
+void DropEditScreen::placeFirstFocus() {
+  const std::string& id = form_->state().id;
+  // Before the take-over the body may still show the drop opened before.
+  if (focusPlaced_ || id.empty() || id != bodyKey_->id || titleField_ == nullptr)
+    return;
+  focusPlaced_ = true;
+  if (titleField_->get_text().empty())
+    titleField_->grab_focus();
+  else
+    focusBody();
+}
+
+void DropEditScreen::focusBody() {
+  if (richEditor_ != nullptr)
+    richEditor_->textView().grab_focus();
+  else if (bodyEditor_ != nullptr)
+    bodyEditor_->child_focus(Gtk::DIR_TAB_FORWARD);
+}
+
+void DropEditScreen::noteContent() {
+  const DropDoc& drop = editor_.latest();
+  if (!hadContent_ && !drop.id.empty() && drop.id == form_->state().id && !isBlankDrop(drop))
+    hadContent_ = true;
+}
+
+bool DropEditScreen::onKeyPress(GdkEventKey* event) {
+  const bool plain = (event->state & gtk_accelerator_get_default_mod_mask()) == 0;
+  if (!plain || event->keyval != GDK_KEY_Escape)
+    return false;
+  // As Alt+Left: back to where the drop was opened from.
+  Navigate().back();
+  return true;
+}
+
+bool DropEditScreen::on_focus(Gtk::DirectionType direction) {
+  if (titleField_ == nullptr ||
+      (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD))
+    return Gtk::Box::on_focus(direction);
+  // The toolbar comes after the text it formats: Tab leads from the title into the text.
+  return moveFocusInOrder({&barSlot_, titleField_, bodyEditor_, toolbar_}, direction);
 }
 
 void DropEditScreen::rebuildBar() {
@@ -143,6 +211,8 @@ void DropEditScreen::rebuildBody() {
   clearSlot(bodySlot_);
   titleField_ = nullptr;
   richEditor_ = nullptr;
+  bodyEditor_ = nullptr;
+  toolbar_ = nullptr;
   const BodyKey& key = *bodyKey_;
   if (key.notFound) {
     auto* label = Gtk::make_managed<Gtk::Label>(tr("app.elementNotFound"));
@@ -154,14 +224,21 @@ void DropEditScreen::rebuildBody() {
         Gtk::PACK_EXPAND_WIDGET);
   } else {
     const DropDoc& drop = editor_.latest();
-    titleField_ = Gtk::make_managed<DropTitleField>(
-        drop.title, settings_.fontScale,
-        [this](const std::string& title) { form_->titleChanged(title); });
+    titleField_ = Gtk::make_managed<DropTitleField>(drop.title, settings_.fontScale,
+                                                    [this](const std::string& title) {
+                                                      form_->titleChanged(title);
+                                                      noteContent();
+                                                    });
+    titleField_->signal_activate().connect([this] { focusBody(); });
     bodySlot_.pack_start(*titleField_, Gtk::PACK_SHRINK);
     if (drop.type == DropType::list) {
-      auto* list = Gtk::make_managed<IndexList>(
-          drop.body, settings_.fontScale, settings_.lineHeight,
-          [this](const std::vector<Json>& items) { form_->updateListItems(items); });
+      auto* list =
+          Gtk::make_managed<IndexList>(drop.body, settings_.fontScale, settings_.lineHeight,
+                                       [this](const std::vector<Json>& items) {
+                                         form_->updateListItems(items);
+                                         noteContent();
+                                       });
+      bodyEditor_ = list;
       list->set_margin_start(8);
       list->set_margin_end(8);
       list->set_vexpand(true);
@@ -177,13 +254,19 @@ void DropEditScreen::buildTextEditor(Gtk::Box& body, const DropDoc& drop) {
   richEditor_ = Gtk::make_managed<RichTextEditor>(editorStyle());
   richEditor_->setDelta(Json(drop.body));
   richEditor_->set_vexpand(true);
-  richEditor_->signalChanged().connect([this](const Json& delta) { form_->bodyChanged(delta); });
+  richEditor_->signalChanged().connect([this](const Json& delta) {
+    form_->bodyChanged(delta);
+    noteContent();
+  });
+  bodyEditor_ = richEditor_;
   const ToolbarPlacement placement = bodyKey_->toolbar;
+  if (placement != ToolbarPlacement::hidden)
+    toolbar_ = Gtk::make_managed<EditorToolbar>(*richEditor_);
   if (placement == ToolbarPlacement::top)
-    body.pack_start(*Gtk::make_managed<EditorToolbar>(*richEditor_), Gtk::PACK_SHRINK);
+    body.pack_start(*toolbar_, Gtk::PACK_SHRINK);
   body.pack_start(*richEditor_, Gtk::PACK_EXPAND_WIDGET);
   if (placement == ToolbarPlacement::bottom)
-    body.pack_start(*Gtk::make_managed<EditorToolbar>(*richEditor_), Gtk::PACK_SHRINK);
+    body.pack_start(*toolbar_, Gtk::PACK_SHRINK);
 }
 
 RichTextEditor::Style DropEditScreen::editorStyle() const {

@@ -21,9 +21,13 @@ class DropTitleField;
 
 // Edits the drop open in DropEditCubit, or shows it read-only. The screen's form takes over the
 // first drop opened after the screen was made, so make the screen before starting the load.
+// The cursor starts in the body, or in the title while that is empty; Enter and Tab in the title
+// go on to the body, Escape goes back. A new drop that is still blank when the screen goes is
+// removed again, so no empty tile is left behind.
 class DropEditScreen : public Gtk::Box {
  public:
-  DropEditScreen();
+  // `opensNewDrop`: the load that follows makes a new drop.
+  explicit DropEditScreen(bool opensNewDrop = false);
   ~DropEditScreen() override;
 
   // Hears how loading the screen's drop ended; false (an unknown id) shows that the drop was not
@@ -62,10 +66,20 @@ class DropEditScreen : public Gtk::Box {
   void buildTextEditor(Gtk::Box& body, const DropDoc& drop);
   RichTextEditor::Style editorStyle() const;
   void onSettings(const AppSettings& settings);
+  // Once the form holds the drop: the title while it is empty, else the body.
+  void placeFirstFocus();
+  void focusBody();
+  // Notes whether the drop has held anything yet.
+  void noteContent();
+  bool onKeyPress(GdkEventKey* event);
+  bool on_focus(Gtk::DirectionType direction) override;
 
   DropEditCubit& editor_;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
   const bool appReadonly_;
+  const bool opensNewDrop_;
+  bool hadContent_ = false;
+  bool focusPlaced_ = false;
   bool forceEdit_ = false;
   bool viewOnly_ = false;
   bool notFound_ = false;
@@ -77,8 +91,12 @@ class DropEditScreen : public Gtk::Box {
   std::optional<BodyKey> bodyKey_;
   DropTitleField* titleField_ = nullptr;
   RichTextEditor* richEditor_ = nullptr;
+  // The rich-text editor or the list editor, and the formatting toolbar; null when not shown.
+  Gtk::Widget* bodyEditor_ = nullptr;
+  Gtk::Widget* toolbar_ = nullptr;
   bool refreshScheduled_ = false;
   Subscription dropSubscription_;
+  Subscription formSubscription_;
   Subscription settingsSubscription_;
 };
 

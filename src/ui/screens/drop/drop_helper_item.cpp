@@ -11,6 +11,7 @@
 #include "ui/widgets/doc_leading_icons.h"
 #include "ui/widgets/doc_preview.h"
 #include "ui/widgets/doc_title.h"
+#include "ui/widgets/long_press.h"
 
 namespace zorv {
 
@@ -45,20 +46,7 @@ DropHelperItem::DropHelperItem(const DropDoc& drop, std::function<void()> onOpen
   get_accessible()->set_name(drop.title.empty() ? tr("drop.untitled") : drop.title);
 
   signal_clicked().connect([this] { onOpen_(); });
-  signal_button_press_event().connect(
-      [this](GdkEventButton* event) {
-        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
-          return false;
-        onMenu_();
-        return true;
-      },
-      false);
-  longPress_ = Gtk::GestureLongPress::create(*this);
-  longPress_->signal_pressed().connect([this](double, double) {
-    // Claiming the press cancels the button's own click.
-    longPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    onMenu_();
-  });
+  longPress_ = onLongPress(*this, [this] { onMenu_(); });
 }
 
 }  // namespace zorv

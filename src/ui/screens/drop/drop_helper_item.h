@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/gesturelongpress.h>
+#include <gtkmm/gesture.h>
 
 #include <functional>
 
@@ -18,7 +18,7 @@ class DropHelperItem : public Gtk::Button {
  private:
   std::function<void()> onOpen_;
   std::function<void()> onMenu_;
-  Glib::RefPtr<Gtk::GestureLongPress> longPress_;
+  Glib::RefPtr<Gtk::Gesture> longPress_;
 };
 
 }  // namespace zorv

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "app/translations.h"
+#include "notes/doc_filter_cubit.h"
 #include "runtime/service_registry.h"
+#include "storage/store_counts_cubit.h"
 #include "ui/screens/drop/drop_item_trashed.h"
 #include "ui/screens/drop/drop_list_item.h"
 
@@ -35,8 +37,15 @@ std::string rowKey(const DropListRow& drop) {
 DropListBody::DropListBody() {
   empty_.set_halign(Gtk::ALIGN_CENTER);
   empty_.set_valign(Gtk::ALIGN_CENTER);
-  empty_.set_line_wrap(true);
-  empty_.set_justify(Gtk::JUSTIFY_CENTER);
+  emptyText_.set_line_wrap(true);
+  emptyText_.set_justify(Gtk::JUSTIFY_CENTER);
+  showAll_.set_label(tr("doc.list.showAll"));
+  showAll_.set_halign(Gtk::ALIGN_CENTER);
+  showAll_.set_no_show_all(true);
+  showAll_.signal_clicked().connect([] { services().get<DocFilterCubit>().showAll(); });
+  empty_.pack_start(emptyText_, Gtk::PACK_SHRINK);
+  empty_.pack_start(showAll_, Gtk::PACK_SHRINK);
+  emptyText_.show();
   empty_.set_no_show_all(true);
   spinner_.set_halign(Gtk::ALIGN_CENTER);
   spinner_.set_valign(Gtk::ALIGN_CENTER);
@@ -69,11 +78,15 @@ DropListBody::DropListBody() {
   auto& cubit = services().get<DropListCubit>();
   showState(cubit.state());
   listState_ = cubit.listen([this](const DropListState& state) { showState(state); });
+  // Drops stored elsewhere turn "none yet" into "hidden by the filter".
+  counts_ = services().get<StoreCountsCubit<DropDoc>>().listen(
+      [this](const AreaCounts&) { showLoading(); });
 }
 
 DropListBody::~DropListBody() {
   scrolled_.disconnect();
   listState_.cancel();
+  counts_.cancel();
 }
 
 void DropListBody::showState(const DropListState& state) {
@@ -138,16 +151,82 @@ void DropListBody::showState(const DropListState& state) {
 
   showLoading();
   layoutRows();
+  takePendingFocus();
+}
+
+void DropListBody::focusDrop(const std::string& id) {
+  pendingFocus_ = id;
+  if (focusPending())
+    return;
+  // The keys go to the list until the drop's row comes, not to the control that had the focus
+  // before, which GTK gives back to a page shown again.
+  if (!focusFirstShown()) {
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel()))
+      window->unset_focus();
+  }
+}
+
+void DropListBody::takePendingFocus() {
+  if (!pendingFocus_ || state_.isLoading)
+    return;
+  const Gtk::Widget* focus = focusWidget();
+  if (focus != nullptr && !focus->is_ancestor(*this)) {
+    pendingFocus_.reset();  // the user went on elsewhere
+    return;
+  }
+  focusPending();
+}
+
+bool DropListBody::focusPending() {
+  const std::string prefix = *pendingFocus_ + '\n';
+  const auto key = std::find_if(keys_.begin(), keys_.end(),
+                                [&prefix](const std::string& k) { return k.starts_with(prefix); });
+  if (key == keys_.end())
+    return false;
+  pendingFocus_.reset();
+  const auto index = static_cast<std::size_t>(key - keys_.begin());
+  const auto adjustment = layout_.get_vadjustment();
+  const double top = adjustment->get_value();
+  const double page = adjustment->get_page_size();
+  // Into the middle of the view, unless it is wholly in view already.
+  if (offsets_[index] < top || offsets_[index + 1] - kGap > top + page) {
+    const double middle = offsets_[index] - (page - rowHeight(index)) / 2;
+    adjustment->set_value(std::clamp(middle, 0.0, std::max(0.0, adjustment->get_upper() - page)));
+  }
+  layoutRows();
+  return focusRow(index);
+}
+
+bool DropListBody::focusFirstShown() {
+  if (rows_.empty())
+    return false;
+  focusInView(rowAt(layout_.get_vadjustment()->get_value()));
+  return true;
 }
 
 void DropListBody::showLoading() {
-  empty_.set_text(tr(state_.isTrash ? "doc.trash.empty" : "doc.list.noRecords"));
-  empty_.set_visible(state_.list.empty() && !state_.isLoading);
+  const bool empty = state_.list.empty() && !state_.isLoading;
+  const bool hidden = empty && services().get<DocFilterCubit>().state().narrows() && anyStored();
+  if (hidden)
+    emptyText_.set_text(tr("doc.list.filterHidesAll"));
+  else
+    emptyText_.set_text(tr(state_.isTrash ? "doc.trash.empty" : "doc.list.noRecords"));
+  showAll_.set_visible(hidden);
+  empty_.set_visible(empty);
   spinner_.set_visible(state_.isLoading);
   if (state_.isLoading)
     spinner_.start();
   else
     spinner_.stop();
+}
+
+bool DropListBody::anyStored() const {
+  for (const auto& [area, count] :
+       services().get<StoreCountsCubit<DropDoc>>().getCounts(state_.isTrash)) {
+    if (count > 0)
+      return true;
+  }
+  return false;
 }
 
 void DropListBody::layoutRows() {
@@ -355,14 +434,22 @@ void DropListBody::focusInView(std::size_t index) {
         nearest = &row;
     }
     if (nearest) {
-      // The row is in view already; a row built just now has no allocation yet, which the
-      // focus adjustment would scroll to.
-      gtk_container_set_focus_vadjustment(layout_.Gtk::Container::gobj(), nullptr);
-      nearest->widget->grab_focus();
-      layout_.set_focus_vadjustment(scroll_.get_vadjustment());
+      focusRow(nearest->index);
       return;
     }
   }
+}
+
+bool DropListBody::focusRow(std::size_t index) {
+  const auto row = rows_.find(keys_[index]);
+  if (row == rows_.end())
+    return false;
+  // The row is in view already; a row built just now has no allocation yet, which the focus
+  // adjustment would scroll to.
+  gtk_container_set_focus_vadjustment(layout_.Gtk::Container::gobj(), nullptr);
+  row->second.widget->grab_focus();
+  layout_.set_focus_vadjustment(scroll_.get_vadjustment());
+  return true;
 }
 
 bool DropListBody::onKeyPress(GdkEventKey* event) {

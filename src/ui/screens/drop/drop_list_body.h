@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
@@ -18,13 +20,21 @@
 
 namespace zorv {
 
-// The drops the filter selects, or a note that there are none. Only the rows on screen (and a
+// The drops the filter selects, or a note that there are none: when the filter hides every
+// stored drop, the note says so and offers to show them all. Only the rows on screen (and a
 // margin around them) exist as widgets: the list may hold tens of thousands of drops. Rows are
 // placed by measured heights, estimated until a row has been built once.
 class DropListBody : public Gtk::Overlay {
  public:
   DropListBody();
   ~DropListBody() override;
+
+  // Scrolls the drop's row into view and gives it the keyboard focus. A drop the list does not
+  // show yet (one made a moment ago) gets it when it comes, unless the focus has gone elsewhere
+  // by then.
+  void focusDrop(const std::string& id);
+  // Focuses the row at the top of the view; false when the list is empty.
+  bool focusFirstShown();
 
  private:
   struct Row {
@@ -36,6 +46,8 @@ class DropListBody : public Gtk::Overlay {
   void showState(const DropListState& state);
   // The empty note and the spinner for the current state.
   void showLoading();
+  // Whether drops of the shown kind (trashed or not) are stored at all.
+  bool anyStored() const;
   // Builds the rows of the visible range, drops the others and places them.
   void layoutRows();
   Gtk::Widget* buildRow(std::size_t index);
@@ -56,10 +68,19 @@ class DropListBody : public Gtk::Overlay {
   std::size_t refocusIndex(std::size_t first, std::size_t end) const;
   // Focuses the row wholly in view (else partly) nearest to the list position `index`.
   void focusInView(std::size_t index);
+  // Focuses the built row at `index`; false when it is not built.
+  bool focusRow(std::size_t index);
+  // Gives a drop waiting for the focus its row, when the list now shows it and the focus is not
+  // elsewhere.
+  void takePendingFocus();
+  // Scrolls to the row of the drop waiting for the focus and focuses it; false without one.
+  bool focusPending();
   // Page Up and Down, Home and End move the view and the focus with it.
   bool onKeyPress(GdkEventKey* event);
 
-  Gtk::Label empty_;
+  Gtk::Box empty_{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::Label emptyText_;
+  Gtk::Button showAll_;
   Gtk::ScrolledWindow scroll_;
   DropListLayout layout_;
   Gtk::Spinner spinner_;
@@ -83,7 +104,9 @@ class DropListBody : public Gtk::Overlay {
     std::size_t index = 0;
   };
   std::optional<LostFocus> lostFocus_;
+  std::optional<std::string> pendingFocus_;
   Subscription listState_;
+  Subscription counts_;
   sigc::connection scrolled_;
 };
 

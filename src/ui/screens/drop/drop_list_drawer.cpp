@@ -1,7 +1,6 @@
 #include "ui/screens/drop/drop_list_drawer.h"
 
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/gesturelongpress.h>
 
 #include <cmath>
 #include <string>
@@ -19,6 +18,7 @@
 #include "ui/screens/auth/auth_list_tile.h"
 #include "ui/screens/auth/drawer_sync_section.h"
 #include "ui/sheets/set_flows_modal.h"
+#include "ui/widgets/long_press.h"
 
 namespace zorv {
 
@@ -206,21 +206,10 @@ Gtk::Widget* DropListDrawer::infoEntry() {
     onClose_();
     Navigate().toInfo();
   });
-  const auto toAppInfo = [this] {
+  infoLongPress_ = onLongPress(*row, [this] {
     onClose_();
     Navigate().toAppInfo();
-  };
-  row->signal_popup_menu().connect([toAppInfo] {
-    toAppInfo();
-    return true;
   });
-  auto press = Gtk::GestureLongPress::create(*row);
-  press->signal_pressed().connect([this, toAppInfo](double, double) {
-    // Claiming the press keeps the release from opening the other screen as well.
-    infoLongPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    toAppInfo();
-  });
-  infoLongPress_ = press;
   return row;
 }
 

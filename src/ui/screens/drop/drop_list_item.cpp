@@ -2,27 +2,30 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/gesturelongpress.h>
 
 #include <utility>
 #include <vector>
 
 #include "app/translations.h"
+#include "documents/timestamp.h"
 #include "notes/flow_order.h"
 #include "runtime/errors.h"
 #include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "runtime/spawn.h"
 #include "storage/store.h"
+#include "ui/navigate/app_messenger.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/navigate/dialogs.h"
 #include "ui/navigate/navigate.h"
 #include "ui/screens/drop/drop_text_counts.h"
 #include "ui/sheets/doc_action_modal.h"
+#include "ui/sheets/drop_changer.h"
 #include "ui/sheets/sheet_row.h"
 #include "ui/widgets/doc_leading_icons.h"
 #include "ui/widgets/doc_preview.h"
 #include "ui/widgets/doc_title.h"
+#include "ui/widgets/long_press.h"
 
 namespace zorv {
 
@@ -60,6 +63,14 @@ Gtk::Widget* removeFromFlowEntry(std::string dropId, std::string flowId,
             [dropId, flowId, onChanged] { spawn(removeFromFlow(dropId, flowId, onChanged)); },
             "drop.deleteFromFlowAcceptDialog", kRemoveFromFlowIcon);
       });
+}
+
+// Moves the drop to the trash and offers to take it back out.
+void trashWithUndo(const std::string& id) {
+  changeDrop(id, [](ChangeWith<DropDoc>& drop) { return drop.withDeletedAt(now()); });
+  AppMessenger::pushAction("doc.list.movedToTrash", "app.ux.undo", [id] {
+    changeDrop(id, [](ChangeWith<DropDoc>& drop) { return drop.withRestore(); });
+  });
 }
 
 }  // namespace
@@ -104,25 +115,14 @@ DropListItem::DropListItem(Params params) : params_(std::move(params)) {
   });
   if (params_.isSortable)
     return;
-  signal_popup_menu().connect([this] {
-    openActions();
+  signal_key_press_event().connect([this](GdkEventKey* event) {
+    const bool plain = (event->state & gtk_accelerator_get_default_mod_mask()) == 0;
+    if (!plain || (event->keyval != GDK_KEY_Delete && event->keyval != GDK_KEY_KP_Delete))
+      return false;
+    trashWithUndo(params_.row->id);
     return true;
   });
-  signal_button_press_event().connect(
-      [this](GdkEventButton* event) {
-        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY)
-          return false;
-        openActions();
-        return true;
-      },
-      false);
-  auto press = Gtk::GestureLongPress::create(*this);
-  press->signal_pressed().connect([this](double, double) {
-    // Claiming the press keeps the release from opening the drop as well.
-    longPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    openActions();
-  });
-  longPress_ = press;
+  longPress_ = onLongPress(*this, [this] { openActions(); });
 }
 
 void DropListItem::openActions() {

@@ -14,7 +14,8 @@ namespace zorv {
 
 // A drop in a list: a rounded tile with its icons, title and preview. A click opens the drop;
 // a long press, a right click or the menu key opens its actions, for which the drop is read
-// from the store. On the sort screen a click opens the actions instead.
+// from the store; Delete moves it to the trash, with "Undo" in the message bar. On the sort
+// screen a click opens the actions instead.
 class DropListItem : public Gtk::Button {
  public:
   struct Params {

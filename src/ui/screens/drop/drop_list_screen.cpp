@@ -1,18 +1,20 @@
 #include "ui/screens/drop/drop_list_screen.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 
 #include <cmath>
 #include <string>
 
 #include "app/translations.h"
-#include "notes/doc_filter_cubit.h"
+#include "notes/drop_edit_cubit.h"
 #include "runtime/logger.h"
 #include "runtime/service_registry.h"
 #include "ui/frame/app_shell.h"
 #include "ui/frame/ui_context.h"
 #include "ui/navigate/navigate.h"
 #include "ui/screens/drop/drop_list_drawer.h"
+#include "ui/widgets/focus_order.h"
 
 namespace zorv {
 
@@ -69,6 +71,10 @@ DropListScreen::DropListScreen() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   overlay_.add_overlay(drawer_);
   pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
 
+  appBar_.signalSearchClosed().connect([this] {
+    if (!body_.focusFirstShown())
+      addButton_.grab_focus();
+  });
   keys_ = appWindow().signal_key_press_event().connect(
       sigc::mem_fun(*this, &DropListScreen::onKeyPress), false);
   show_all();
@@ -116,13 +122,30 @@ bool DropListScreen::onKeyPress(GdkEventKey* event) {
   }
   if (key == GDK_KEY_f) {
     closeDrawer();
-    auto& filter = services().get<DocFilterCubit>();
-    if (!filter.state().isSearch)
-      filter.toggleSearch();
     appBar_.focusSearch();
     return true;
   }
   return false;
+}
+
+bool DropListScreen::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
+    return Gtk::Box::on_focus(direction);
+  // GTK orders by position, and the floating add button, in a window of its own, counts as
+  // standing at the top.
+  return moveFocusInOrder({&drawer_, &top_, &body_, &addButton_}, direction);
+}
+
+void DropListScreen::on_map() {
+  Gtk::Box::on_map();
+  // Once the page that covered this one is gone, which held the focus.
+  Glib::signal_idle().connect_once([this, life = std::weak_ptr<bool>(life_)] {
+    if (life.expired() || !get_mapped())
+      return;
+    const std::string& id = services().get<DropEditCubit>().latest().id;
+    if (!id.empty())
+      body_.focusDrop(id);
+  });
 }
 
 }  // namespace zorv

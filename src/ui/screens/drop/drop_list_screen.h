@@ -7,6 +7,8 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
 
+#include <memory>
+
 #include "ui/doc_list/doc_list_app_bar.h"
 #include "ui/screens/drop/add_drop_button.h"
 #include "ui/screens/drop/drop_list_body.h"
@@ -14,7 +16,9 @@
 namespace zorv {
 
 // The home screen: the list bar, the drops the filter selects, the add button and the side
-// drawer. Ctrl+N starts a text drop, Ctrl+F opens the search.
+// drawer. Ctrl+N starts a text drop, Ctrl+F opens the search. Tab leads through the bar and the
+// list to the add button. Shown again after a drop was open, the keyboard focus goes to that
+// drop's row.
 class DropListScreen : public Gtk::Box {
  public:
   DropListScreen();
@@ -24,6 +28,8 @@ class DropListScreen : public Gtk::Box {
   void openDrawer();
   void closeDrawer();
   bool onKeyPress(GdkEventKey* event);
+  void on_map() override;
+  bool on_focus(Gtk::DirectionType direction) override;
 
   Gtk::Overlay overlay_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
@@ -37,6 +43,7 @@ class DropListScreen : public Gtk::Box {
   Gtk::EventBox scrim_;
   Gtk::Revealer drawer_;
   sigc::connection keys_;
+  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zorv

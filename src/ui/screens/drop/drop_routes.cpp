@@ -38,7 +38,7 @@ std::optional<RoutePage> buildDropEditRoute(const RouteContext& context) {
   const std::string type = paramOr(context.match.queryParams, "type", "text");
   logDebug(">>> router:drop-edit #" + id);
   // The screen's form takes over the first drop opened after it exists.
-  auto* screen = Gtk::make_managed<DropEditScreen>();
+  auto* screen = Gtk::make_managed<DropEditScreen>(id == kNewId);
   std::optional<std::string> loadId;
   if (id != kNewId)
     loadId = id;

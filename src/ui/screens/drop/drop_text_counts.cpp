@@ -1,7 +1,5 @@
 #include "ui/screens/drop/drop_text_counts.h"
 
-#include <gtkmm/gesturelongpress.h>
-
 #include <cmath>
 #include <optional>
 
@@ -10,6 +8,7 @@
 #include "documents/text_helpers.h"
 #include "structured/drop_text.h"
 #include "ui/frame/ui_context.h"
+#include "ui/widgets/long_press.h"
 
 namespace zorv {
 
@@ -65,17 +64,7 @@ DropTextCounts::DropTextCounts(const DropDoc& drop) : Gtk::Box(Gtk::ORIENTATION_
   countButton_.add(countBox_);
   countButton_.set_relief(Gtk::RELIEF_NONE);
   countButton_.signal_clicked().connect([this] { showCount((shown_ + 1) % counts_.size()); });
-  countButton_.signal_popup_menu().connect([this] {
-    showCount(0);
-    return true;
-  });
-  auto press = Gtk::GestureLongPress::create(countButton_);
-  press->signal_pressed().connect([this](double, double) {
-    // Claiming the press keeps the release from counting as a click.
-    longPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    showCount(0);
-  });
-  longPress_ = press;
+  longPress_ = onLongPress(countButton_, [this] { showCount(0); });
   pack_start(countButton_, Gtk::PACK_SHRINK);
   showCount(0);
 }

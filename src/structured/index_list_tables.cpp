@@ -207,6 +207,12 @@ std::string indexListToTextTable(const std::vector<Json>& items) {
   return out;
 }
 
+std::string indexListTextEntry(const Json& settings, const Json& entry) {
+  std::string out;
+  appendTextEntry(out, entry, FieldSettings(settings));
+  return out;
+}
+
 std::string indexListToHtmlTable(const std::vector<Json>& items) {
   if (items.size() < 2)
     return "";

@@ -14,6 +14,8 @@ namespace zorv {
 // the indented description and an empty line. Only fields the settings show are written, except
 // the link, which is always written.
 std::string indexListToTextTable(const std::vector<Json>& items);
+// The lines of one entry in that table, with the settings object of its list.
+std::string indexListTextEntry(const Json& settings, const Json& entry);
 
 // The HTML table of an index-list body for the read view. Text is escaped with escapeHtml and
 // link targets pass through sanitizeLinkUrl and decodeLinkEntities.

@@ -1,9 +1,11 @@
 // Archives on the realistic corpus: importing 20,000 drops into an empty store and again (nothing
-// new), exporting them to a zipped archive, and importing a Keep Takeout of 5,000 notes.
+// new), the peak memory of that import as a whole `zorvctl` process, exporting them to a zipped
+// archive, and importing a Keep Takeout of 5,000 notes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "storage/local_database.h"
 #include "storage/memory_secret_store.h"
 #include "support/zip_fixture.h"
+#include "zorvctl_process.h"
 
 namespace {
 
@@ -105,6 +108,45 @@ void BM_ImportIntoEmptyStore(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// `zorvctl data import` of the archive into an empty store, and then `zorvctl db stats drops`
+// on the store it filled: the peak resident memory of each process, and what the import held
+// beyond the store alone as a multiple of the archive's size.
+void BM_ImportPeakMemory(benchmark::State& state) {
+  const std::string& text = corpusArchive();
+  double importPeak = 0;
+  double storePeak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    char pattern[] = "/tmp/zorv-archive-bench-XXXXXX";
+    const std::filesystem::path dir = ::mkdtemp(pattern);
+    const std::string archive = (dir / "archive.json").string();
+    std::ofstream(archive, std::ios::binary) << text;
+    const std::vector<std::string> options = {"--data-dir", dir.string(), "--secret-store",
+                                              "file:" + (dir / "secrets.json").string()};
+    auto command = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), options.begin(), options.end());
+      return arguments;
+    };
+    state.ResumeTiming();
+    const auto imported = bench::zorvctlPeakMiB(command({"data", "import", archive}));
+    state.PauseTiming();
+    const auto opened = bench::zorvctlPeakMiB(command({"db", "stats", "drops"}));
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+    if (!imported || !opened) {
+      state.SkipWithError("zorvctl failed");
+      break;
+    }
+    importPeak = *imported;
+    storePeak = *opened;
+  }
+  const double jsonMiB = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+  state.counters["json_MiB"] = jsonMiB;
+  state.counters["peak_RSS_MiB"] = importPeak;
+  state.counters["store_RSS_MiB"] = storePeak;
+  state.counters["extra_per_json"] = (importPeak - storePeak) / jsonMiB;
+}
+
 void BM_ImportAgainNothingNew(benchmark::State& state) {
   ManualScheduler scheduler;
   ScopedScheduler scope(scheduler);
@@ -151,6 +193,7 @@ void BM_KeepTakeout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportIntoEmptyStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ImportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ImportAgainNothingNew)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ExportZipped)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_KeepTakeout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

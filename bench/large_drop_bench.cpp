@@ -1,8 +1,9 @@
 // The app with one 1 MB drop among 20,000: start-up until the window's and the list's first
 // frames, opening the large drop until its text is drawn, and going back until the list is drawn
 // again, each with the longest stall of the main loop meanwhile (and for a second after, while
-// deferred work runs). Builds the real frame and screens over a generated store, so it needs a
-// display: run it through scripts/test-session.sh.
+// deferred work runs) and the most processor time its thread used between two ticks of the meter
+// ("busy", which a loaded machine does not stretch). Builds the real frame and screens over a
+// generated store, so it needs a display: run it through scripts/test-session.sh.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -199,6 +200,7 @@ void largeDropSession(benchmark::State& state) {
     });
     listFrames.reset();
     const double startStall = stalls.longestMillis();
+    const double startBusy = stalls.longestBusyMillis();
     auto* list = findWidget<zorv::DropListScreen>(window);
     if (list == nullptr) {
       state.SkipWithError("the list screen is not shown");
@@ -228,6 +230,7 @@ void largeDropSession(benchmark::State& state) {
       return opened > 0;
     });
     const double openStall = stalls.longestMillis();
+    const double openBusy = stalls.longestBusyMillis();
     textFrames.reset();
 
     // Back to the list, until it is drawn again.
@@ -242,15 +245,19 @@ void largeDropSession(benchmark::State& state) {
       return back > 0;
     });
     const double backStall = stalls.longestMillis();
+    const double backBusy = stalls.longestBusyMillis();
 
     state.SetIterationTime((listFrame + opened + back) / 1000.0);
     state.counters["startMs"] = firstFrame;
     state.counters["listMs"] = listFrame;
     state.counters["startStallMs"] = startStall;
+    state.counters["startBusyMs"] = startBusy;
     state.counters["openMs"] = opened;
     state.counters["openStallMs"] = openStall;
+    state.counters["openBusyMs"] = openBusy;
     state.counters["backMs"] = back;
     state.counters["backStallMs"] = backStall;
+    state.counters["backBusyMs"] = backBusy;
     app.reset();
     window.hide();
     while (Gtk::Main::events_pending())

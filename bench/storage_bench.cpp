@@ -2,11 +2,6 @@
 // opening (in this process, and as a whole `zorvctl` process with its peak memory), a list query,
 // one durable write and a forced compaction (whole, and with the copy written off the loop).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +20,7 @@
 #include "storage/database.h"
 #include "storage/key_storage.h"
 #include "storage/local_database.h"
+#include "zorvctl_process.h"
 
 namespace {
 
@@ -71,42 +67,11 @@ Fixture& fixture() {
   return instance;
 }
 
-// Runs `zorvctl db stats drops` on the fixture and gives its resource use, or none when it
-// failed. Spawning copies none of this process's page tables, which forking would add to the
-// time; but the kernel counts the peak memory of a spawned child from this process's, so the
-// peak is taken from a forked one.
+// `zorvctl db stats drops` on the fixture (see runZorvctl).
 std::optional<rusage> runZorvctl(const Fixture& f, bool forked) {
-  const std::string dataDir = f.dir.string();
-  const std::string secretStore = "file:" + f.secrets.string();
-  const char* const arguments[] = {
-      "zorvctl", "--data-dir", dataDir.c_str(), "--secret-store", secretStore.c_str(),
-      "db",      "stats",      "drops",         nullptr};
-  pid_t child = 0;
-  if (forked) {
-    child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      ::execv(ZORVCTL_PATH, const_cast<char* const*>(arguments));
-      ::_exit(127);
-    }
-  } else {
-    posix_spawn_file_actions_t quiet;
-    ::posix_spawn_file_actions_init(&quiet);
-    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int error = ::posix_spawn(&child, ZORVCTL_PATH, &quiet, nullptr,
-                                    const_cast<char* const*>(arguments), environ);
-    ::posix_spawn_file_actions_destroy(&quiet);
-    if (error != 0)
-      return std::nullopt;
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return usage;
+  return zorv::bench::runZorvctl({"--data-dir", f.dir.string(), "--secret-store",
+                                  "file:" + f.secrets.string(), "db", "stats", "drops"},
+                                 forked);
 }
 
 // Opening the store as a user does, as a whole `zorvctl` process: its wall time and its peak

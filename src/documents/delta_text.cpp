@@ -10,8 +10,24 @@
 namespace zorv {
 namespace {
 
-// The text of an operation's insert, or null for embeds, other kinds and malformed operations.
-const std::string* insertedText(const Json& op) {
+std::string concatenatedInserts(const std::vector<Json>& ops) {
+  std::size_t size = 0;
+  for (const Json& op : ops) {
+    if (const std::string* text = deltaInsertedText(op))
+      size += text->size();
+  }
+  std::string text;
+  text.reserve(size);
+  for (const Json& op : ops) {
+    if (const std::string* inserted = deltaInsertedText(op))
+      text += *inserted;
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::string* deltaInsertedText(const Json& op) {
   if (!op.is_object())
     return nullptr;
   const auto it = op.find("insert");
@@ -19,23 +35,6 @@ const std::string* insertedText(const Json& op) {
     return nullptr;
   return it->get_ptr<const std::string*>();
 }
-
-std::string concatenatedInserts(const std::vector<Json>& ops) {
-  std::size_t size = 0;
-  for (const Json& op : ops) {
-    if (const std::string* text = insertedText(op))
-      size += text->size();
-  }
-  std::string text;
-  text.reserve(size);
-  for (const Json& op : ops) {
-    if (const std::string* inserted = insertedText(op))
-      text += *inserted;
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string_view trimWhiteSpace(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -74,58 +73,44 @@ std::string deltaToText(const std::vector<Json>& ops) {
   return text;
 }
 
-std::string leadingLines(std::string_view text, std::size_t maxLines, std::size_t maxLineChars) {
-  std::string_view rest = trimWhiteSpace(text);
-  std::string lines;
-  for (std::size_t line = 0; line < maxLines; ++line) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view whole = rest.substr(0, end);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(whole.data());
-    const auto length = static_cast<std::int64_t>(whole.size());
+bool LeadingLines::add(std::string_view piece) {
+  if (complete_)
+    return false;
+  if (!started_) {
+    const std::string_view trimmed = trimWhiteSpace(piece);
+    if (trimmed.empty())
+      return true;
+    piece.remove_prefix(static_cast<std::size_t>(trimmed.data() - piece.data()));
+    started_ = true;
+  }
+  while (true) {
+    const std::size_t end = piece.find('\n');
+    const std::string_view part = piece.substr(0, end);
+    // Only the code points the line keeps are read; the rest is skipped to the line feed.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(part.data());
+    const auto length = static_cast<std::int64_t>(part.size());
     std::int64_t cut = 0;
-    for (std::size_t chars = 0; chars < maxLineChars && cut < length; ++chars)
+    for (; chars_ < maxLineChars_ && cut < length; ++chars_)
       U8_FWD_1(bytes, cut, length);
-    if (line > 0)
-      lines += '\n';
-    lines.append(whole.substr(0, static_cast<std::size_t>(cut)));
+    lines_.append(part.substr(0, static_cast<std::size_t>(cut)));
     if (end == std::string_view::npos)
       break;
-    rest.remove_prefix(end + 1);
+    if (++line_ == maxLines_) {
+      complete_ = true;
+      return false;
+    }
+    lines_ += '\n';
+    chars_ = 0;
+    piece.remove_prefix(end + 1);
   }
-  return std::string(trimWhiteSpace(lines));
+  // The last line is cut already: what follows it cannot show. White space at the end of the
+  // text is trimmed from the lines anyway.
+  complete_ = line_ + 1 == maxLines_ && chars_ >= maxLineChars_;
+  return !complete_;
 }
 
-std::string deltaToLeadingLines(const std::vector<Json>& ops, std::size_t maxLines,
-                                std::size_t maxLineChars) {
-  // Enough bytes for the lines at their longest (four bytes a code point), so a text of one
-  // endless line stops early too.
-  const std::size_t enough = maxLines * (maxLineChars * 4 + 1);
-  std::string text;
-  std::size_t start = std::string::npos;  // where the text after leading white space begins
-  std::size_t scanned = 0;
-  std::size_t breaks = 0;
-  for (const Json& op : ops) {
-    const std::string* inserted = insertedText(op);
-    if (inserted == nullptr)
-      continue;
-    text += *inserted;
-    if (start == std::string::npos) {
-      const std::string_view tail = std::string_view(text).substr(scanned);
-      const std::string_view trimmed = trimWhiteSpace(tail);
-      if (trimmed.empty()) {
-        scanned = text.size();
-        continue;
-      }
-      start = scanned + static_cast<std::size_t>(trimmed.data() - tail.data());
-      scanned = start;
-    }
-    breaks += static_cast<std::size_t>(
-        std::count(text.begin() + static_cast<std::ptrdiff_t>(scanned), text.end(), '\n'));
-    scanned = text.size();
-    if (breaks >= maxLines || text.size() - start >= enough)
-      break;
-  }
-  return leadingLines(text, maxLines, maxLineChars);
+std::string LeadingLines::text() const {
+  return std::string(trimWhiteSpace(lines_));
 }
 
 std::string deltaToSimplifiedText(const std::vector<Json>& ops) {

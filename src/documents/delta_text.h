@@ -15,15 +15,32 @@ namespace zorv {
 std::string deltaToText(const std::vector<Json>& ops);
 // deltaToText, then simplifyString: what the drop search compares.
 std::string deltaToSimplifiedText(const std::vector<Json>& ops);
-// leadingLines of deltaToText, reading only the inserts those lines come from: a list preview
-// of a long drop costs what it shows, not what the drop holds.
-std::string deltaToLeadingLines(const std::vector<Json>& ops, std::size_t maxLines,
-                                std::size_t maxLineChars);
+// The text an operation inserts, or null for embeds, other kinds and malformed operations.
+const std::string* deltaInsertedText(const Json& op);
 
-// The first `maxLines` lines of the trimmed text (split at line feeds), each cut after
-// `maxLineChars` code points, trimmed again. A label limits lines per paragraph, so a preview
-// must be cut before it reaches one.
-std::string leadingLines(std::string_view text, std::size_t maxLines, std::size_t maxLineChars);
+// The first `maxLines` lines of a text (split at line feeds) after its leading white space,
+// each cut after `maxLineChars` code points, trimmed at both ends: what a list tile shows. A
+// label limits lines per paragraph, so a preview must be cut before it reaches one. The text
+// comes in pieces, and add tells when the rest cannot change the lines, so a preview of a long
+// text costs what it shows, not what the text holds.
+class LeadingLines {
+ public:
+  LeadingLines(std::size_t maxLines, std::size_t maxLineChars)
+      : maxLines_(maxLines), maxLineChars_(maxLineChars) {}
+
+  // The next piece, whole code points; false once later pieces cannot change the lines.
+  bool add(std::string_view piece);
+  std::string text() const;
+
+ private:
+  std::size_t maxLines_;
+  std::size_t maxLineChars_;
+  bool started_ = false;  // past the leading white space
+  bool complete_ = false;
+  std::size_t line_ = 0;   // lines ended so far
+  std::size_t chars_ = 0;  // code points kept of the current line
+  std::string lines_;
+};
 
 // The text without Unicode white space (and byte order marks) at either end.
 std::string_view trimWhiteSpace(std::string_view text);

@@ -16,8 +16,9 @@ namespace {
 
 using Parsed = std::vector<std::optional<Json>>;
 
-// Records parsed per trip off the loop; the loop writes them in batches in between.
-constexpr std::size_t kParseStep = 2000;
+// Records parsed per trip off the loop; the loop writes them in batches in between. Parsed
+// documents take several times their text, so few are held at once.
+constexpr std::size_t kParseStep = 500;
 
 // Records are parsed and checked on all usable cores; the writes stay in order on the loop.
 template <typename T>

@@ -1,6 +1,7 @@
 #include "import_export/doc_import.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "documents/timestamp.h"
@@ -84,8 +85,7 @@ bool DocImport::add(Json record) {
 void DocImport::flush() {
   if (pending_.empty())
     return;
-  database_.putAll(store_, pending_);
-  pending_.clear();
+  database_.putAll(store_, std::exchange(pending_, {}));
 }
 
 }  // namespace zorv

@@ -1,12 +1,16 @@
 #include "notes/drop_list_cubit.h"
 
+#include <algorithm>
+#include <chrono>
+#include <span>
 #include <utility>
 
 #include "notes/doc_queries.h"
+#include "notes/drop_record_preview.h"
 #include "runtime/errors.h"
 #include "runtime/logger.h"
+#include "runtime/sleep.h"
 #include "runtime/spawn.h"
-#include "structured/drop_text.h"
 
 namespace zorv {
 
@@ -28,9 +32,23 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
     if (load != loads_)
       co_return;  // a later load shows its own result
   }
+  if (rows_.unread(drops_.database(), drops_.name()) > kReadAheadStep) {
+    // A first query reads every record: read in steps, letting the loop draw and handle input
+    // in between, so that the final query only gathers what is read.
+    const std::weak_ptr<int> alive = alive_;
+    const std::vector<std::string> keys = drops_.database().keys(drops_.name());
+    for (std::size_t first = 0; first < keys.size(); first += kReadAheadStep) {
+      const std::size_t count = std::min(kReadAheadStep, keys.size() - first);
+      rows_.readAhead(drops_.database(), drops_.name(), filter,
+                      std::span(keys).subspan(first, count));
+      auto pause = sleep(std::chrono::milliseconds(0));
+      co_await pause;
+      if (alive.expired() || load != loads_)
+        co_return;
+    }
+  }
   takeSearchTexts();
   show(rows_.find(drops_.database(), drops_.name(), filter), filter);
-  co_return;
 }
 
 Task<void> DropListCubit::reloadList() {
@@ -60,11 +78,11 @@ void DropListCubit::takeSearchTexts() {
 }
 
 std::string DropListCubit::previewText(const DropListRow& row) const {
-  const auto json = drops_.database().get(drops_.name(), row.id);
-  if (!json)
+  const auto record = drops_.database().view(drops_.name(), row.id);
+  if (!record)
     return {};
   try {
-    return dropPreviewText(DropDoc::fromJson(*json));
+    return dropRecordPreview(record->text());
   } catch (const TypeError& error) {
     logError(std::string("a drop's preview does not read: ") + error.what());
     return {};

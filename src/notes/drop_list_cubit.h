@@ -37,6 +37,8 @@ class DropListCubit : public Cubit<DropListState> {
  public:
   // At least this many drops without search texts start the worker.
   static constexpr std::size_t kWorkerTexts = 256;
+  // Records a first query reads per turn of the loop.
+  static constexpr std::size_t kReadAheadStep = 2000;
 
   DropListCubit(Store<DropDoc>& drops, DocFilterCubit& filter);
 
@@ -48,8 +50,9 @@ class DropListCubit : public Cubit<DropListState> {
   // again and put in their places, without a loading state in between.
   void updateList(const std::vector<std::string>& keys);
 
-  // What a tile shows under the title: the leading lines of the drop's current text, decoded
-  // now; empty when the drop is gone or does not read (which is logged).
+  // What a tile shows under the title: the leading lines of the drop's current text, read now
+  // from as much of its body as they need; empty when the drop is gone or does not read (which
+  // is logged).
   std::string previewText(const DropListRow& row) const;
   // Whether the worker is making search texts.
   bool isMakingSearchTexts() const { return texts_.isRunning(); }
@@ -63,6 +66,8 @@ class DropListCubit : public Cubit<DropListState> {
   DropQueryCache rows_;
   SearchTextWorker texts_;
   std::uint64_t loads_ = 0;
+  // Expires with the cubit, which a load waiting for the loop's next turn outlives.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Last, so that it ends first.
   Subscription filterSubscription_;
 };

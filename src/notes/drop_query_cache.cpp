@@ -123,6 +123,29 @@ std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Datab
   return listedRows();
 }
 
+void DropQueryCache::readAhead(const Database& database, std::string_view store,
+                               const DocFilter& filter, std::span<const std::string> keys) {
+  ListConditions conditions = listConditions(filter);
+  conditions.search.clear();
+  const SortOrder order = listSortOrder(filter);
+  if (order.path != sortPath_) {
+    sortPath_ = order.path;
+    ++sortGeneration_;
+  }
+  for (const std::string& key : keys) {
+    if (const std::optional<RecordView> record = database.view(store, key)) {
+      Row& row = rows_[locate(*record)];
+      static_cast<void>(admits(row, *record, conditions, order));
+    }
+  }
+  next_ = 0;
+}
+
+std::size_t DropQueryCache::unread(const Database& database, std::string_view store) const {
+  const std::size_t count = database.count(store);
+  return count > rows_.size() ? count - rows_.size() : 0;
+}
+
 std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::update(
     const Database& database, std::string_view store, const DocFilter& filter,
     const std::vector<std::string>& keys) {

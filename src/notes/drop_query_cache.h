@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ class DropQueryCache {
                                                          std::string_view store,
                                                          const DocFilter& filter,
                                                          const std::vector<std::string>& keys);
+
+  // Reads what find with this filter reads of the records under `keys`, but the search texts
+  // (the worker makes those), so that a find after it costs little: a long first query is
+  // spread over several turns of the loop. What changes meanwhile find reads again.
+  void readAhead(const Database& database, std::string_view store, const DocFilter& filter,
+                 std::span<const std::string> keys);
+  // Records of the store no query has read yet.
+  std::size_t unread(const Database& database, std::string_view store) const;
 
   // The records whose search texts are still to be made, as snapshots a worker may read.
   std::vector<SearchTextWorker::Source> textsToMake(const Database& database,

@@ -48,8 +48,10 @@ void SearchTextWorker::start(std::vector<Source> sources, std::function<void()> 
     for (const std::coroutine_handle<> waiting : std::exchange(waiting_, {}))
       waiting.resume();
   };
+  // One core is left to the loop: with every core busy making texts, the window would stall.
+  const std::size_t cores = std::max<std::size_t>(usableCores(), 2) - 1;
   const std::size_t parts =
-      std::clamp<std::size_t>(sources.size() / kChunk, 1, std::min<std::size_t>(usableCores(), 8));
+      std::clamp<std::size_t>(sources.size() / kChunk, 1, std::min<std::size_t>(cores, 8));
   WorkerThreads::instance().start([state = state_, sources = std::move(sources), parts, &scheduler,
                                    finish = std::move(finish)] {
     {

@@ -15,9 +15,10 @@
 
 namespace zorv {
 
-// Makes the search texts of many drops on worker threads (as many as the process has cores), from
-// snapshots of their record texts taken on the loop. Results become available in chunks while the
-// work goes on; the loop takes them when it next needs them and is told when all are made.
+// Makes the search texts of many drops on worker threads (one fewer than the process has cores,
+// so that the loop keeps one), from snapshots of their record texts taken on the loop. Results
+// become available in chunks while the work goes on; the loop takes them when it next needs them
+// and is told when all are made.
 // Destroying the worker stops the threads and waits for them, so nothing reaches the loop on its
 // behalf afterwards.
 class SearchTextWorker {

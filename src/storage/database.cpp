@@ -279,7 +279,10 @@ void Database::commit(std::string_view store,
     }
     StoredRecord record;
     try {
-      record.text = std::make_shared<const std::string>(value->dump());
+      std::string dumped = value->dump();
+      // The dump grows as it writes; the store keeps the text for good, so without the spare.
+      dumped.shrink_to_fit();
+      record.text = std::make_shared<const std::string>(std::move(dumped));
     } catch (const Json::type_error& e) {
       throw std::invalid_argument(std::string("record is not storable: ") + e.what());
     }
@@ -354,12 +357,11 @@ void Database::put(std::string_view store, const std::string& key, const Json& v
   commit(store, std::move(writes));
 }
 
-void Database::putAll(std::string_view store,
-                      const std::vector<std::pair<std::string, Json>>& records) {
+void Database::putAll(std::string_view store, std::vector<std::pair<std::string, Json>> records) {
   std::vector<std::pair<std::string, std::optional<Json>>> writes;
   writes.reserve(records.size());
-  for (const auto& [key, value] : records)
-    writes.emplace_back(key, value);
+  for (auto& [key, value] : records)
+    writes.emplace_back(std::move(key), std::move(value));
   commit(store, std::move(writes));
 }
 

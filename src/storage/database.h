@@ -71,8 +71,8 @@ class Database {
   // the file does not hold. Records are JSON objects (only
   // their fields are indexed); a settings box keeps texts.
   void put(std::string_view store, const std::string& key, const Json& value);
-  // Writes several records as one batch (one listener call).
-  void putAll(std::string_view store, const std::vector<std::pair<std::string, Json>>& records);
+  // Writes several records as one batch (one listener call). Records handed over are not copied.
+  void putAll(std::string_view store, std::vector<std::pair<std::string, Json>> records);
   // Removes the record; false when there was none.
   bool remove(std::string_view store, const std::string& key);
   void clear(std::string_view store);

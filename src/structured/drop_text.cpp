@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "documents/delta_text.h"
 #include "structured/index_list_tables.h"
 
 namespace zorv {
@@ -21,9 +20,26 @@ std::string dropToText(const DropDoc& drop) {
 }
 
 std::string dropPreviewText(const DropDoc& drop) {
-  if (drop.type == DropType::list)
-    return leadingLines(indexListToTextTable(drop.body), kPreviewLines, kPreviewLineChars);
-  return deltaToLeadingLines(drop.body, kPreviewLines, kPreviewLineChars);
+  DropPreview preview(drop.type);
+  for (const Json& op : drop.body) {
+    if (!preview.add(op))
+      break;
+  }
+  return preview.text();
+}
+
+DropPreview::DropPreview(DropType type) : type_(type), lines_(kPreviewLines, kPreviewLineChars) {}
+
+bool DropPreview::add(const Json& op) {
+  if (type_ != DropType::list) {
+    const std::string* inserted = deltaInsertedText(op);
+    return inserted == nullptr || lines_.add(*inserted);
+  }
+  if (!settings_) {
+    settings_ = op;
+    return true;
+  }
+  return lines_.add(indexListTextEntry(*settings_, op));
 }
 
 }  // namespace zorv

@@ -214,6 +214,12 @@ std::string indexListToTextTable(const std::vector<Json>& items) {
   return out;
 }
 
+std::string indexListTextEntry(const Json& settings, const Json& entry) {
+  std::string out;
+  appendTextEntry(out, entry, FieldSettings(settings));
+  return out;
+}
+
 std::vector<IndexListRow> indexListTableRows(const std::vector<Json>& items) {
   std::vector<IndexListRow> rows;
   if (items.size() < 2)

@@ -14,6 +14,8 @@ namespace zorv {
 // the indented description and an empty line. Only fields the settings show are written, except
 // the link, which is always written.
 std::string indexListToTextTable(const std::vector<Json>& items);
+// The lines of one entry in that table, with the settings object of its list.
+std::string indexListTextEntry(const Json& settings, const Json& entry);
 
 // The cells of the index-list table, shared by its HTML and document forms. Three columns; per
 // entry a title row (with a check cell when "check" is shown), a row of count, label and date as

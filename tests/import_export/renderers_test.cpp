@@ -69,8 +69,15 @@ TEST(DeltaTextTest, LeadingLinesKeepTheFirstLinesOfTheTrimmedText) {
   };
   for (const auto& c : cases) {
     const std::vector<Json> ops = parse(c.ops);
-    EXPECT_EQ(deltaToLeadingLines(ops, 3, 5), c.lines) << c.name;
-    EXPECT_EQ(leadingLines(deltaToText(ops), 3, 5), c.lines) << c.name;
+    LeadingLines byInsert(3, 5);
+    for (const Json& op : ops) {
+      if (const std::string* text = deltaInsertedText(op); text && !byInsert.add(*text))
+        break;
+    }
+    EXPECT_EQ(byInsert.text(), c.lines) << c.name;
+    LeadingLines whole(3, 5);
+    whole.add(deltaToText(ops));
+    EXPECT_EQ(whole.text(), c.lines) << c.name;
   }
 }
 
@@ -85,6 +92,56 @@ TEST(DropTextTest, PreviewHoldsAtMostThreeLinesOfALongDrop) {
   drop.body = parse(R"([{"title": true}, {"id": "1", "title": "Milk"}, {"id": "2", "title": "Tea"},
                         {"id": "3", "title": "Jam"}])");
   EXPECT_EQ(dropPreviewText(drop), "Milk\n\nTea");
+}
+
+TEST(DropTextTest, PreviewOfAHugeBodyIsThePreviewOfItsFirstLines) {
+  const std::string longLine(5000, 'a');
+  const std::string shown(400, 'a');
+  const struct {
+    const char* name;
+    DropType type;
+    std::vector<Json> head;
+    std::string preview;
+  } cases[] = {
+      {"short lines", DropType::text, {Json{{"insert", "One\nTwo\nThree\n"}}}, "One\nTwo\nThree"},
+      {"a long line, then one across inserts",
+       DropType::text,
+       {Json{{"insert", longLine + "\nb "}}, Json{{"insert", "c\nd\n"}}},
+       shown + "\nb c\nd"},
+      {"a long line ending in spaces, then more lines",
+       DropType::text,
+       {Json{{"insert", "x" + std::string(5000, ' ')}}, Json{{"insert", "y\nz\n"}}},
+       "x" + std::string(399, ' ') + "\nz\nMore 0"},
+      {"blank inserts first",
+       DropType::text,
+       {Json{{"insert", "\n\n"}}, Json{{"insert", {{"image", "x.png"}}}}, Json{{"insert", " \n"}},
+        Json{{"insert", "x\n"}}},
+       "x\nMore 0\nMore 1"},
+      {"a long last line",
+       DropType::text,
+       {Json{{"insert", "1\n2\n" + longLine}}},
+       "1\n2\n" + shown},
+      {"list entries",
+       DropType::list,
+       {Json{{"title", true}}, Json{{"id", "1"}, {"title", "Milk"}},
+        Json{{"id", "2"}, {"title", "Tea"}}},
+       "Milk\n\nTea"},
+  };
+  for (const auto& c : cases) {
+    DropDoc drop;
+    drop.type = c.type;
+    drop.body = c.head;
+    for (int line = 0; line < 10'000; ++line) {
+      drop.body.push_back(c.type == DropType::list
+                              ? Json{{"id", std::to_string(line)}, {"title", "Item"}}
+                              : Json{{"insert", "More " + std::to_string(line) + "\n"}});
+    }
+    EXPECT_EQ(dropPreviewText(drop), c.preview) << c.name;
+    // The same as the lines of the whole text.
+    LeadingLines whole(3, 400);
+    whole.add(dropToText(drop));
+    EXPECT_EQ(whole.text(), c.preview) << c.name;
+  }
 }
 
 TEST(DropTextTest, ListDropsGiveTheirTableOtherDropsTheirText) {

@@ -17,11 +17,14 @@
 #include "notes/drop_list_cubit.h"
 #include "notes/drop_list_row.h"
 #include "notes/drop_query_cache.h"
+#include "notes/drop_record_preview.h"
 #include "notes/drop_search_text.h"
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
 #include "runtime/manual_scheduler.h"
 #include "runtime/scheduler.h"
+#include "runtime/spawn.h"
+#include "runtime/subscription.h"
 #include "storage/areas_cubit.h"
 #include "storage/database.h"
 #include "storage/line_codec.h"
@@ -165,6 +168,38 @@ TEST(DropSearchTextTest, ReadsWhatTheDecodedDropGives) {
   }
   EXPECT_THROW(dropSearchText(record("d1", {{"body", {1}}}).dump()), TypeError);
   EXPECT_THROW(dropSearchText(record("d1", {{"title", 5}}).dump()), TypeError);
+}
+
+TEST(DropRecordPreviewTest, ReadsWhatTheDecodedDropGives) {
+  Json longBody = Json::array({{{"insert", std::string(5000, 'a') + "\nb "}}, {{"insert", "c\n"}}});
+  Json longList = Json::array({{{"title", true}, {"check", true}}});
+  for (int line = 0; line < 5000; ++line) {
+    longBody.push_back({{"insert", "Line " + std::to_string(line) + "\n"}});
+    longList.push_back({{"id", std::to_string(line)}, {"title", "Item"}, {"check", line % 2 == 0}});
+  }
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"as written", record("d1")},
+      {"a long body", record("d1", {{"body", longBody}})},
+      {"a long list", record("d1", {{"type", "list"}, {"body", longList}})},
+      {"formats and embeds",
+       record("d1", {{"body",
+                      {{{"insert", "\n Заметка"}},
+                       {{"insert", {{"image", "x"}}}},
+                       {{"insert", "b\n"}, {"attributes", {{"bold", true}}}}}}})},
+      {"no body", record("d1", {{"body", "-"}})},
+      {"a null body", record("d1", {{"body", nullptr}})},
+      {"a body that is no list", record("d1", {{"body", "text"}})},
+      {"a list without a body", record("d1", {{"type", "list"}, {"body", "-"}})},
+      {"a null type", record("d1", {{"type", nullptr}})},
+      {"an unknown type", record("d1", {{"type", "table"}})},
+      {"escapes", record("d1", {{"body", {{{"insert", "\"q\"\t\u00e9\n\\"}}}}})},
+  };
+  for (const auto& [name, json] : cases)
+    EXPECT_EQ(dropRecordPreview(json.dump()), dropPreviewText(DropDoc::fromJson(json))) << name;
+  // What the decoder refuses, even past the lines shown.
+  longBody.push_back(5);
+  EXPECT_THROW(dropRecordPreview(record("d1", {{"body", longBody}}).dump()), TypeError);
+  EXPECT_THROW(dropRecordPreview(record("d1", {{"type", 5}}).dump()), TypeError);
 }
 
 TEST_F(DropListRowsTest, TextsOfStaleRevisionsAreNotKept) {
@@ -331,6 +366,50 @@ TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterOrAfterAFailureQueriesAgain) 
   put("d5", record("d5"));  // not announced
   put("d4", record("d4"));
   EXPECT_EQ(cache.update(drops_.database(), "drops", work, {"d4"}).size(), 4u);
+}
+
+TEST_F(DropListRowsTest, AFirstLoadOfManyDropsReadsInStepsAndListsWhatAQueryFinds) {
+  std::mt19937 random(11);
+  std::vector<std::pair<std::string, Json>> records;
+  for (std::size_t i = 0; i < DropListCubit::kReadAheadStep + 100; ++i) {
+    const std::string id = "d" + std::to_string(10000 + i);
+    records.emplace_back(id, randomRecord(id, random));
+  }
+  drops_.database().putAll("drops", records);
+  const auto expectListed = [&](const DropListCubit& list, const DocFilter& filter) {
+    const auto expected = DropQueryCache().find(drops_.database(), "drops", filter);
+    ASSERT_EQ(list.state().list.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(*list.state().list[i], *expected[i]) << i;
+  };
+
+  DropListCubit list(drops_, *filter_);
+  int shown = 0;
+  const Subscription counting =
+      list.listen([&shown](const DropListState& state) { shown += state.isLoading ? 0 : 1; });
+  spawn(list.reloadList());
+  // The loop turns between the steps; what changes meanwhile is listed as it is at the end.
+  EXPECT_TRUE(list.state().isLoading);
+  put("d10001",
+      record("d10001", {{"title", "Changed"}, {"updatedAt", "2026-01-01 00:00:00.000Z"}}));
+  put("d10002", record("d10002", {{"area", "home"}}));
+  drops_.database().remove("drops", "d10003");
+  put("d00001", record("d00001"));
+  scheduler_.runUntil([&] { return !list.state().isLoading; });
+  EXPECT_EQ(shown, 1);
+  expectListed(list, filter_->state());
+  EXPECT_EQ(list.state().list.front()->title, "Changed");
+
+  // A load that starts while another reads in steps is the one shown.
+  DropListCubit fresh(drops_, *filter_);
+  int freshShown = 0;
+  const Subscription freshCounting = fresh.listen(
+      [&freshShown](const DropListState& state) { freshShown += state.isLoading ? 0 : 1; });
+  spawn(fresh.reloadList());
+  filter_->setArea("home");
+  scheduler_.runUntil([&] { return !fresh.state().isLoading; });
+  EXPECT_EQ(freshShown, 1);
+  expectListed(fresh, filter_->state());
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class DropEditScreen : public Gtk::Box {
   // What the body is built from; a change rebuilds it.
   struct BodyKey {
     bool notFound = false;
+    // Until the form took over the screen's drop, the open one is another: nothing to edit.
+    bool opening = false;
     std::string id{};
     DropType type = DropType::text;
     bool readView = false;
@@ -46,6 +48,7 @@ class DropEditScreen : public Gtk::Box {
   };
   struct BarKey {
     bool notFound = false;
+    bool opening = false;
     DropEditMode mode{};
 
     bool operator==(const BarKey&) const = default;
@@ -80,6 +83,7 @@ class DropEditScreen : public Gtk::Box {
   bool refreshScheduled_ = false;
   Subscription dropSubscription_;
   Subscription settingsSubscription_;
+  Subscription formSubscription_;
 };
 
 }  // namespace zorv

@@ -4,6 +4,7 @@
 #include <gtkmm/filefilter.h>
 
 #include "app/translations.h"
+#include "ui/frame/ui_context.h"
 
 namespace zorv {
 
@@ -12,15 +13,19 @@ FilePicker nativeFilePicker() {
     auto chooser = Gtk::FileChooserNative::create(
         request.title, request.save ? Gtk::FILE_CHOOSER_ACTION_SAVE : Gtk::FILE_CHOOSER_ACTION_OPEN,
         tr(request.save ? "app.ux.saveLabel" : "app.ux.openLabel"), tr("app.ux.cancelLabel"));
+    if (uiContext().window != nullptr)
+      chooser->set_transient_for(appWindow());
     chooser->set_modal(true);
     if (request.save) {
       chooser->set_do_overwrite_confirmation(true);
       chooser->set_current_name(request.proposedName);
     }
-    if (!request.patterns.empty()) {
+    if (!request.patterns.empty() || request.pictures) {
       auto filter = Gtk::FileFilter::create();
       for (const auto& pattern : request.patterns)
         filter->add_pattern(pattern);
+      if (request.pictures)
+        filter->add_pixbuf_formats();
       chooser->add_filter(filter);
     }
     // The chooser keeps itself alive through its own handler until it answers.

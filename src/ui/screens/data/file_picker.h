@@ -14,6 +14,8 @@ struct FilePickRequest {
   std::string proposedName{};  // for saving
   // Name patterns the open dialog offers ("*.json"); empty: any file.
   std::vector<std::string> patterns{};
+  // Offers only the picture formats the toolkit can read (with the patterns, if any).
+  bool pictures = false;
 };
 // Answers with the chosen path, or none when the user cancels.
 using FilePicked = std::function<void(std::optional<std::string>)>;

@@ -60,18 +60,19 @@ ScannedAuthLink readScannedAuthLink(std::string_view text, std::string_view rela
 }
 
 ScanAuthTokenButton::ScanAuthTokenButton(FilePicker picker)
-    : AppBarButton(Options{
-          .icon = "camera-photo-symbolic",
-          .onPressed =
-              [picker = std::move(picker)] {
-                // The answer needs nothing of the button, which may be gone by then.
-                picker(FilePickRequest{.title = tr("auth.scanQr"), .pictures = true},
-                       [](const std::optional<std::string>& path) {
-                         if (path)
-                           scanFile(*path);
-                       });
-              },
-          .tooltip = tr("auth.scanQr")}) {}
+    : AppBarButton(Options{.icon = "camera-photo-symbolic",
+                           .onPressed =
+                               [picker = std::move(picker)] {
+                                 // The answer needs nothing of the button, which may be gone by
+                                 // then.
+                                 picker(
+                                     FilePickRequest{.title = tr("auth.scanQr"), .pictures = true},
+                                     [](const std::optional<std::string>& path) {
+                                       if (path)
+                                         scanFile(*path);
+                                     });
+                               },
+                           .tooltip = tr("auth.scanQr")}) {}
 
 void ScanAuthTokenButton::scanFile(const std::string& path) {
   const std::optional<std::string> text = readQrFile(path);

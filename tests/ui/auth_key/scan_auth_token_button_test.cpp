@@ -1,8 +1,12 @@
 #include "ui/screens/auth_key/scan_auth_token_button.h"
 
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/translations.h"
 #include "sync/service_addresses.h"
 #include "ui/screens/auth_key/qr_image.h"
 #include "ui/support/gui_fixture.h"
@@ -54,6 +58,38 @@ TEST_F(ScanFileTest, APictureWithoutACodeOrOfAnotherHostGivesItsMessage) {
   const auto foreign = (dir_.path() / "foreign.png").string();
   code.render(400)->write_to_png(foreign);
   ScanAuthTokenButton::scanFile(foreign);
+  EXPECT_EQ(shell_->messageText(), "Wrong host");
+}
+
+TEST_F(ScanFileTest, AClickAsksForAPictureAndScansItWhenTheChooserAnswers) {
+  std::vector<FilePickRequest> asked;
+  std::vector<FilePicked> pending;
+  auto button =
+      std::make_unique<ScanAuthTokenButton>([&](const FilePickRequest& request, FilePicked picked) {
+        asked.push_back(request);
+        pending.push_back(std::move(picked));
+      });
+  QrImage code;
+  code.setText("https://elsewhere.example/#?type=yandex&token=t");
+  const auto foreign = (dir_.path() / "foreign.png").string();
+  code.render(400)->write_to_png(foreign);
+
+  // The click returns with the chooser still open: nothing is scanned yet.
+  button->clicked();
+  ASSERT_EQ(asked.size(), 1U);
+  EXPECT_EQ(asked[0].title, tr("auth.scanQr"));
+  EXPECT_FALSE(asked[0].save);
+  EXPECT_TRUE(asked[0].pictures);
+  EXPECT_FALSE(shell_->messageShown());
+
+  pending[0](std::nullopt);
+  EXPECT_FALSE(shell_->messageShown());
+
+  // A second click while nothing answered yet; the answer comes after the button is gone.
+  button->clicked();
+  ASSERT_EQ(pending.size(), 2U);
+  button.reset();
+  pending[1](foreign);
   EXPECT_EQ(shell_->messageText(), "Wrong host");
 }
 

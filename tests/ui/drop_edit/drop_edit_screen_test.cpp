@@ -182,6 +182,29 @@ TEST_F(DropEditScreenTest, TypedTitleAndTextAreSavedWhenTheScreenCloses) {
   EXPECT_EQ(dropToText(stored(id)), "Hello");
 }
 
+TEST_F(DropEditScreenTest, NothingIsEditableUntilTheScreensOwnDropIsOpen) {
+  const DropDoc before = store(textDrop("Before", "Old text"));
+  open(before);
+  go("/");
+  // The new drop is still being stored: the page must not offer the drop open before it,
+  // whose fields the form ignores, so whatever was typed there would be lost.
+  shell_->router().go("/drops/new?type=list");
+  EXPECT_TRUE(findAll<DropTitleField>(page()).empty());
+  EXPECT_FALSE(showsEditor());
+  EXPECT_EQ(findNamed(page(), tr("drop.edit.copy")), nullptr);
+
+  pumpEvents();
+  const std::string id = editor().state().id;
+  ASSERT_NE(id, before.id);
+  ASSERT_EQ(findAll<DropTitleField>(page()).size(), 1u);
+  findAll<DropTitleField>(page())[0]->set_text("Shopping");
+  ASSERT_EQ(findAll<IndexList>(page()).size(), 1u);
+  EXPECT_NE(findNamed(page(), tr("drop.edit.copy")), nullptr);
+  go("/");
+  EXPECT_EQ(stored(id).title, "Shopping");
+  EXPECT_EQ(stored(before.id).title, "Before");
+}
+
 TEST_F(DropEditScreenTest, OpeningAndClosingADropWritesNothing) {
   DropDoc rich = textDrop("Rich", "");
   rich.body = {

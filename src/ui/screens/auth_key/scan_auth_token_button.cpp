@@ -1,10 +1,10 @@
 #include "ui/screens/auth_key/scan_auth_token_button.h"
 
 #include <glib.h>
-#include <gtkmm/filechoosernative.h>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/translations.h"
 #include "sync/auth_link.h"
@@ -37,19 +37,6 @@ std::string hostOf(std::string_view address) {
   return host != nullptr ? host : "";
 }
 
-std::optional<std::string> chooseImage() {
-  auto chooser = Gtk::FileChooserNative::create(tr("auth.scanQr"), Gtk::FILE_CHOOSER_ACTION_OPEN);
-  if (uiContext().window != nullptr)
-    chooser->set_transient_for(appWindow());
-  chooser->set_modal(true);
-  auto filter = Gtk::FileFilter::create();
-  filter->add_pixbuf_formats();
-  chooser->add_filter(filter);
-  if (chooser->run() != Gtk::RESPONSE_ACCEPT || chooser->get_filename().empty())
-    return std::nullopt;
-  return chooser->get_filename();
-}
-
 }  // namespace
 
 ScannedAuthLink readScannedAuthLink(std::string_view text, std::string_view relayHost) {
@@ -72,12 +59,18 @@ ScannedAuthLink readScannedAuthLink(std::string_view text, std::string_view rela
   return {.location = "/auth" + std::string(query)};
 }
 
-ScanAuthTokenButton::ScanAuthTokenButton()
+ScanAuthTokenButton::ScanAuthTokenButton(FilePicker picker)
     : AppBarButton(Options{.icon = "camera-photo-symbolic",
                            .onPressed =
-                               [] {
-                                 if (const auto path = chooseImage())
-                                   scanFile(*path);
+                               [picker = std::move(picker)] {
+                                 // The answer needs nothing of the button, which may be gone by
+                                 // then.
+                                 picker(
+                                     FilePickRequest{.title = tr("auth.scanQr"), .pictures = true},
+                                     [](const std::optional<std::string>& path) {
+                                       if (path)
+                                         scanFile(*path);
+                                     });
                                },
                            .tooltip = tr("auth.scanQr")}) {}
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/screens/data/file_picker.h"
 #include "ui/widgets/app_bar_button.h"
 
 namespace zorv {
@@ -19,12 +20,12 @@ struct ScannedAuthLink {
 ScannedAuthLink readScannedAuthLink(std::string_view text, std::string_view relayHost);
 
 // Reads an authorization QR code from a picture the user picks (the desktop has no camera) and
-// hands the link to the account screen.
+// hands the link to the account screen. The chooser answers later, so a click returns at once.
 class ScanAuthTokenButton : public AppBarButton {
  public:
-  ScanAuthTokenButton();
+  explicit ScanAuthTokenButton(FilePicker picker = nativeFilePicker());
 
-  // What a pick of `path` does; the button runs it after its file chooser.
+  // What a pick of `path` does; the button runs it when its file chooser answers.
   static void scanFile(const std::string& path);
 };
 

@@ -20,12 +20,14 @@ FilePicker nativeFilePicker() {
       chooser->set_do_overwrite_confirmation(true);
       chooser->set_current_name(request.proposedName);
     }
-    if (!request.patterns.empty()) {
+    if (!request.patterns.empty() || request.pictures) {
       auto filter = Gtk::FileFilter::create();
       if (!request.patternsName.empty())
         filter->set_name(request.patternsName);
       for (const auto& pattern : request.patterns)
         filter->add_pattern(pattern);
+      if (request.pictures)
+        filter->add_pixbuf_formats();
       chooser->add_filter(filter);
     }
     // The chooser keeps itself alive through its own handler until it answers.

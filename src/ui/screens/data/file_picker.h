@@ -15,6 +15,8 @@ struct FilePickRequest {
   // Name patterns the open dialog offers ("*.json"); empty: any file.
   std::vector<std::string> patterns{};
   std::string patternsName{};  // what the dialog calls those files
+  // Offers only the picture formats the toolkit can read (with the patterns, if any).
+  bool pictures = false;
 };
 // Answers with the chosen path, or none when the user cancels.
 using FilePicked = std::function<void(std::optional<std::string>)>;

@@ -107,6 +107,9 @@ DropEditMode DropEditScreen::mode() const {
 DropEditScreen::BodyKey DropEditScreen::bodyKey() const {
   if (notFound_)
     return BodyKey{.notFound = true};
+  // What is typed into fields of the drop open before this screen's would be lost.
+  if (form_->state().id.empty())
+    return BodyKey{.opening = true};
   const DropDoc& drop = editor_.latest();
   BodyKey key{.id = drop.id, .type = drop.type, .readView = showsReadView(mode())};
   if (key.readView || drop.type == DropType::list) {
@@ -131,7 +134,7 @@ void DropEditScreen::scheduleRefresh() {
 }
 
 void DropEditScreen::refresh() {
-  const BarKey barKey{.notFound = notFound_, .mode = mode()};
+  const BarKey barKey{.notFound = notFound_, .opening = form_->state().id.empty(), .mode = mode()};
   if (barKey_ != barKey) {
     barKey_ = barKey;
     rebuildBar();
@@ -190,7 +193,7 @@ void DropEditScreen::rebuildBar() {
   clearSlot(barSlot_);
   auto* bar = Gtk::make_managed<DropEditAppBar>(
       DropEditAppBar::Options{.mode = barKey_->mode,
-                              .hasDrop = !notFound_,
+                              .hasDrop = !notFound_ && !barKey_->opening,
                               .onSwitchTap =
                                   [this] {
                                     const DropEditMode next = afterSwitchTap(mode());
@@ -214,6 +217,8 @@ void DropEditScreen::rebuildBody() {
   bodyEditor_ = nullptr;
   toolbar_ = nullptr;
   const BodyKey& key = *bodyKey_;
+  if (key.opening)
+    return;
   if (key.notFound) {
     auto* label = Gtk::make_managed<Gtk::Label>(tr("app.elementNotFound"));
     label->set_vexpand(true);

@@ -38,6 +38,8 @@ class DropEditScreen : public Gtk::Box {
   // What the body is built from; a change rebuilds it.
   struct BodyKey {
     bool notFound = false;
+    // Until the form took over the screen's drop, the open one is another: nothing to edit.
+    bool opening = false;
     std::string id{};
     DropType type = DropType::text;
     bool readView = false;
@@ -50,6 +52,7 @@ class DropEditScreen : public Gtk::Box {
   };
   struct BarKey {
     bool notFound = false;
+    bool opening = false;
     DropEditMode mode{};
 
     bool operator==(const BarKey&) const = default;

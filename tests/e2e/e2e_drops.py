@@ -55,7 +55,7 @@ def body(s):
     type_keys("bold")
     app.press_keys("<Control>b")
     type_keys(" words\n")
-    activate(app.find("push button", drop_t["editor.checkList"]))
+    activate(app.find("toggle button", drop_t["editor.checkList"]))
     type_keys("task one")
     # The editor capitalises the first letter of each line.
     wait_for(lambda: text_of(editor).startswith("Bold words\nTask one"),

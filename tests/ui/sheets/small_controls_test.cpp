@@ -170,6 +170,7 @@ TEST_F(SmallControlsTest, InformationRowCopiesItsValue) {
   ListTileTooltip row("edit-copy-symbolic", "zorv-id-42", "app.settings.title");
   EXPECT_EQ(row.get_tooltip_text(), "Settings");
   EXPECT_EQ(textsOf(row), Texts{"zorv-id-42"});
+  EXPECT_EQ(row.get_accessible()->get_name(), "Settings: zorv-id-42");
   Gtk::Clipboard::get()->set_text("before");
   row.clicked();
   EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "zorv-id-42");

@@ -95,6 +95,9 @@ TEST_F(SmallControlsTest, AddNeedsTheMinimumLengthAndHandsOnLowerCase) {
                        .buttonKey = "app.tags.add",
                        .clearOnAdd = c.clearOnAdd});
     EXPECT_EQ(line.entry().get_placeholder_text(), "New tag");
+    // A focused field hides its placeholder: the caption still says what it is for.
+    line.entry().grab_focus();
+    EXPECT_EQ(textsOf(*line.widget), (Texts{"New tag", "Add"}));
     ASSERT_NE(line.addButton(), nullptr);
     EXPECT_FALSE(line.addButton()->get_sensitive());
     line.entry().set_text("A");

@@ -8,6 +8,7 @@
 
 #include "app/translations.h"
 #include "documents/text_helpers.h"
+#include "ui/editor/editor_tags.h"
 #include "ui/frame/ui_context.h"
 
 namespace zorv {
@@ -68,7 +69,11 @@ void DropTitleField::applyFont() {
     size *= kUnfocusedShare;
   std::ostringstream css;
   css.imbue(std::locale::classic());
-  css << "entry { font-size: " << std::lround(size * 10) / 10.0 << "px; font-weight: 500; }";
+  // The title's text starts where the body's does.
+  const int inset = EditorLook{}.padding();
+  css << "entry { font-size: " << std::lround(size * 10) / 10.0
+      << "px; font-weight: 500; border-left-width: 0; border-right-width: 0; padding-left: "
+      << inset << "px; padding-right: " << inset << "px; }";
   css_->load_from_data(css.str());
 }
 

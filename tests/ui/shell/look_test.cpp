@@ -72,6 +72,7 @@ using LookTest = GuiTest;
 
 TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithRoundedTopAndReadableText) {
   Theme theme;
+  shell_->get_style_context()->add_class("zorv-root");  // as the app's window has it
   for (const bool dark : {false, true}) {
     theme.apply(dark);
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);

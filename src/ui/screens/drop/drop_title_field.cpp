@@ -1,6 +1,7 @@
 #include "ui/screens/drop/drop_title_field.h"
 
 #include <atkmm/object.h>
+#include <gdkmm/general.h>
 
 #include <cmath>
 #include <sstream>
@@ -61,6 +62,26 @@ void DropTitleField::setTitle(const std::string& title) {
 void DropTitleField::setFontScale(double fontScale) {
   fontScale_ = fontScale;
   applyFont();
+}
+
+bool DropTitleField::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const bool handled = Gtk::Entry::on_draw(cr);
+  // GTK shows the hint only while the entry is unfocused, and a new drop opens with the title
+  // focused: the hint stays, fainter, until the first character.
+  if (!has_focus() || get_text_length() > 0)
+    return handled;
+  auto layout = create_pango_layout(get_placeholder_text());
+  int x = 0;
+  int y = 0;
+  get_layout_offsets(x, y);
+  Gdk::RGBA colour = get_style_context()->get_color(get_state_flags());
+  colour.set_alpha(colour.get_alpha() * 0.5);
+  cr->save();
+  Gdk::Cairo::set_source_rgba(cr, colour);
+  cr->move_to(x, y);
+  layout->show_in_cairo_context(cr);
+  cr->restore();
+  return handled;
 }
 
 void DropTitleField::applyFont() {

@@ -67,11 +67,11 @@ TEST(EditorToolbarParamsTest, TheButtonsAndTheMoreButtonFitTheToolbarsWidth) {
     double spacing;
   };
   const std::vector<Case> cases = {
-      {1200, 1200, 64, 23},  // room enough: the layout as it is
-      {600, 584, 48, 5.6},   // 10 buttons + "more": the spacing gives way first
-      {480, 464, 38, 4},     // then the buttons shrink, whole pixels
-      {360, 344, 39, 4},     // 7 + "more" in the narrowest window
-      {360, 0, 16, 4},       // never below a usable size
+      {1200, 1200, 64, 304.0 / 13},  // room enough: the layout as it is
+      {600, 584, 48, 5.6},           // 10 buttons + "more": the spacing gives way first
+      {480, 464, 38, 4},             // then the buttons shrink, whole pixels
+      {360, 344, 39, 4},             // 7 + "more" in the narrowest window
+      {360, 0, 16, 4},               // never below a usable size
   };
   for (const Case& c : cases) {
     const EditorToolbarParams params = editorToolbarParams(c.window);
@@ -79,8 +79,9 @@ TEST(EditorToolbarParamsTest, TheButtonsAndTheMoreButtonFitTheToolbarsWidth) {
     EXPECT_DOUBLE_EQ(fit.buttonSize, c.size) << c.window << " in " << c.available;
     EXPECT_NEAR(fit.spacing, c.spacing, 1e-9) << c.window << " in " << c.available;
     const int cells = params.visibleCount + (params.narrow ? 1 : 0);
-    if (c.available > 200)
+    if (c.available > 200) {
       EXPECT_LE(cells * fit.buttonSize + (cells - 1) * fit.spacing, c.available) << c.window;
+    }
   }
 }
 

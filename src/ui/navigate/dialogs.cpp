@@ -36,9 +36,6 @@ Gtk::Dialog& newDialog() {
   dialog->set_modal(true);
   dialog->set_decorated(false);
   dialog->set_resizable(false);
-  // A dialog is a window of its own, outside the shell: it takes the app's text size and
-  // colours from the same class.
-  dialog->get_style_context()->add_class("zorv-root");
   dialog->get_style_context()->add_class("base-dialog");
   dialog->signal_response().connect([dialog](int) { dialog->hide(); });
   dialog->signal_hide().connect(

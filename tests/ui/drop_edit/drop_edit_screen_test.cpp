@@ -187,7 +187,7 @@ int inkPixels(Gtk::Widget& widget) {
   const int height = widget.get_allocated_height();
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
   auto cr = Cairo::Context::create(surface);
-  widget.draw(cr);
+  gtk_widget_draw(widget.gobj(), cr->cobj());
   surface->flush();
   const unsigned char* data = surface->get_data();
   const auto pixel = [&](int x, int y) {

@@ -121,7 +121,7 @@ TEST_F(SettingsScreenTest, EachToggleTileTogglesExactlyItsOwnSetting) {
     EXPECT_FALSE(tile.valueSwitch().get_active()) << c.key;
     AppSettings expected = settings_->state();
     expected.*(c.field) = true;
-    tile.valueSwitch().activate();
+    tile.valueSwitch().set_active(true);  // as a click on the switch does
     EXPECT_EQ(settings_->state(), expected) << c.key;
     EXPECT_TRUE(tile.valueSwitch().get_active()) << c.key;
   }

@@ -3,7 +3,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
-#include "ui/frame/theme.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -30,21 +29,6 @@ TEST_F(DialogsTest, BaseDialogWidthFollowsTheWindow) {
     dialog.response(Gtk::RESPONSE_CLOSE);
     pumpEvents();
   }
-}
-
-TEST_F(DialogsTest, DialogsUseTheAppsTextSize) {
-  Theme theme;
-  ASSERT_TRUE(theme.setWindowWidth(1300));
-  Gtk::Label inApp("in the app");
-  inApp.get_style_context()->add_class("zorv-root");
-  auto* label = Gtk::make_managed<Gtk::Label>("in a dialog");
-  Gtk::Dialog& dialog = openBaseDialog({label});
-  pumpEvents();
-  const int appSize = inApp.get_style_context()->get_font().get_size();
-  EXPECT_NE(appSize, Gtk::Label("plain").get_style_context()->get_font().get_size());
-  EXPECT_EQ(label->get_style_context()->get_font().get_size(), appSize);
-  dialog.response(Gtk::RESPONSE_CLOSE);
-  pumpEvents();
 }
 
 TEST_F(DialogsTest, InfoDialogClosesWithItsCloseButtonOrEscape) {

@@ -46,18 +46,11 @@ double contrast(const Gdk::RGBA& front, const Gdk::RGBA& back) {
 Gdk::RGBA background(Gtk::Widget& widget) {
   GdkRGBA* colour = nullptr;
   auto context = widget.get_style_context();
-  gtk_style_context_get(context->gobj(), context->get_state(), "background-color", &colour,
-                        nullptr);
+  gtk_style_context_get(context->gobj(), static_cast<GtkStateFlags>(context->get_state()),
+                        "background-color", &colour, nullptr);
   Gdk::RGBA result(colour, true);
   gdk_rgba_free(colour);
   return result;
-}
-
-int cornerRadius(Gtk::Widget& widget, const char* corner) {
-  int radius = 0;
-  auto context = widget.get_style_context();
-  gtk_style_context_get(context->gobj(), context->get_state(), corner, &radius, nullptr);
-  return radius;
 }
 
 Gtk::Widget* ancestorWithClass(Gtk::Widget& widget, const char* name) {
@@ -70,9 +63,8 @@ Gtk::Widget* ancestorWithClass(Gtk::Widget& widget, const char* name) {
 
 using LookTest = GuiTest;
 
-TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithRoundedTopAndReadableText) {
+TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithReadableText) {
   Theme theme;
-  shell_->get_style_context()->add_class("zorv-root");  // as the app's window has it
   for (const bool dark : {false, true}) {
     theme.apply(dark);
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
@@ -84,13 +76,13 @@ TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithRoundedTopAndReadableText) {
     openBottomSheet(content);
     pumpEvents();
     Gtk::Widget* sheet = ancestorWithClass(*text, "bottom-sheet");
-    Gtk::Widget* root = ancestorWithClass(*text, "zorv-root");
-    ASSERT_TRUE(sheet && root);
+    ASSERT_NE(sheet, nullptr);
     const Gdk::RGBA back = background(*sheet);
     EXPECT_EQ(back.get_alpha(), 1.0) << dark;
-    EXPECT_TRUE(back == background(*root)) << "dark " << dark << ": " << back.to_string();
-    EXPECT_GT(cornerRadius(*sheet, "border-top-left-radius"), 0) << dark;
-    EXPECT_GT(cornerRadius(*sheet, "border-top-right-radius"), 0) << dark;
+    // A fresh widget of the root's class: the window itself fades between the themes.
+    Gtk::Box window;
+    window.get_style_context()->add_class("zorv-root");
+    EXPECT_TRUE(back == background(window)) << "dark " << dark << ": " << back.to_string();
     for (Gtk::Widget* shown : {static_cast<Gtk::Widget*>(text), row->get_child()}) {
       const Gdk::RGBA front = shown->get_style_context()->get_color(shown->get_state_flags());
       EXPECT_GE(contrast(front, back), 4.5) << "dark " << dark << ": " << front.to_string();

@@ -20,6 +20,18 @@ EditorToolbarParams editorToolbarParams(double windowWidth) {
   return params;
 }
 
+EditorToolbarFit editorToolbarFit(const EditorToolbarParams& params, double available) {
+  const int cells = params.visibleCount + (params.narrow ? 1 : 0);
+  const int gaps = cells - 1;
+  EditorToolbarFit fit{params.buttonSize, params.spacing};
+  if (std::isnan(available) || cells * fit.buttonSize + gaps * fit.spacing <= available)
+    return fit;
+  fit.spacing = std::clamp((available - cells * fit.buttonSize) / gaps, 4.0, fit.spacing);
+  if (cells * fit.buttonSize + gaps * fit.spacing > available)
+    fit.buttonSize = std::max(std::floor((available - gaps * fit.spacing) / cells), 16.0);
+  return fit;
+}
+
 int editorToolbarFirstVisible(const EditorToolbarParams& params, bool showingEnd) {
   return showingEnd ? EditorToolbarParams::kButtonCount - params.visibleCount : 0;
 }

@@ -20,6 +20,15 @@ struct EditorToolbarParams {
 
 EditorToolbarParams editorToolbarParams(double windowWidth);
 
+// The button size and spacing actually used when the toolbar has `available` pixels (its own
+// width, after the page's padding): the N buttons, and in a narrow window the "more" button of
+// the same size, always fit. The spacing shrinks first (to 4), then the buttons.
+struct EditorToolbarFit {
+  double buttonSize = 48;
+  double spacing = 6;
+};
+EditorToolbarFit editorToolbarFit(const EditorToolbarParams& params, double available);
+
 // The index of the first visible button: 0 in the start state, the last N buttons once swiped.
 int editorToolbarFirstVisible(const EditorToolbarParams& params, bool showingEnd);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace zorv {
 namespace {
@@ -56,6 +57,32 @@ TEST(EditorToolbarParamsTest, SwipedShowsTheLastButtons) {
   EXPECT_EQ(editorToolbarFirstVisible(at600, true), 4);
   EXPECT_EQ(editorToolbarFirstVisible(editorToolbarParams(400), true), 7);
   EXPECT_EQ(editorToolbarFirstVisible(editorToolbarParams(1200), true), 0);
+}
+
+TEST(EditorToolbarParamsTest, TheButtonsAndTheMoreButtonFitTheToolbarsWidth) {
+  struct Case {
+    double window;     // the window width the layout is taken from
+    double available;  // the toolbar's own width
+    double size;
+    double spacing;
+  };
+  const std::vector<Case> cases = {
+      {1200, 1200, 64, 304.0 / 13},  // room enough: the layout as it is
+      {600, 584, 48, 5.6},           // 10 buttons + "more": the spacing gives way first
+      {480, 464, 38, 4},             // then the buttons shrink, whole pixels
+      {360, 344, 39, 4},             // 7 + "more" in the narrowest window
+      {360, 0, 16, 4},               // never below a usable size
+  };
+  for (const Case& c : cases) {
+    const EditorToolbarParams params = editorToolbarParams(c.window);
+    const EditorToolbarFit fit = editorToolbarFit(params, c.available);
+    EXPECT_DOUBLE_EQ(fit.buttonSize, c.size) << c.window << " in " << c.available;
+    EXPECT_NEAR(fit.spacing, c.spacing, 1e-9) << c.window << " in " << c.available;
+    const int cells = params.visibleCount + (params.narrow ? 1 : 0);
+    if (c.available > 200) {
+      EXPECT_LE(cells * fit.buttonSize + (cells - 1) * fit.spacing, c.available) << c.window;
+    }
+  }
 }
 
 }  // namespace

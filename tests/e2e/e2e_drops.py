@@ -56,7 +56,7 @@ def body(s):
     type_keys("bold")
     app.press_keys("<Control>b")
     type_keys(" words\n")
-    activate(app.find("push button", drop_t["editor.checkList"]))
+    activate(app.find("toggle button", drop_t["editor.checkList"]))
     type_keys("task one")
     # The editor capitalises the first letter of each line.
     wait_for(lambda: text_of(editor).startswith("Bold words\nTask one"),
@@ -158,9 +158,9 @@ def body(s):
     # 8. Two panels on a wide window: the reading list beside the editor.
     activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["settings.title"]))
-    assert app.find("check box", app_t["settings.isDark"]).checked, "the drawer's theme was lost"
-    activate(app.find("check box", app_t["settings.twoPanelEnabled"]))
-    wait_for(lambda: app.find("check box", app_t["settings.twoPanelEnabled"]).checked,
+    assert app.find("toggle button", app_t["settings.isDark"]).checked, "the drawer's theme was lost"
+    activate(app.find("toggle button", app_t["settings.twoPanelEnabled"]))
+    wait_for(lambda: app.find("toggle button", app_t["settings.twoPanelEnabled"]).checked,
              "two panels switched on")
     back(app)
     # Below 1200 the editor stays alone; the reading list joins it once the window is wider.

@@ -22,13 +22,13 @@ def body(s):
     # secret-store plugin: the restart below needs it back.
     assert (s.tmp / "secrets.json").is_file(), "no key in the file secret store"
     open_settings(app, en)
-    dark = app.find("check box", en["settings.isDark"])
+    dark = app.find("toggle button", en["settings.isDark"])
     assert not dark.checked, "a fresh start is light"
     s.screenshot("settings-light.png")
 
     activate(dark)
-    # The theme rebuilds the page: the new check box shows the saved value.
-    wait_for(lambda: app.find("check box", en["settings.isDark"]).checked, "the dark theme")
+    # The theme rebuilds the page: the new switch shows the saved value.
+    wait_for(lambda: app.find("toggle button", en["settings.isDark"]).checked, "the dark theme")
     s.screenshot("settings-dark.png")
 
     activate(app.find("push button", lang_row(en, "en")))
@@ -36,14 +36,14 @@ def body(s):
     # Every label follows at once.
     app.find("push button", lang_row(ru, "ru"))
     for key in ("settings.isDark", "settings.hideTags", "settings.readonly"):
-        app.find("check box", ru[key])
-    app.wait_gone("check box", en["settings.isDark"])
+        app.find("toggle button", ru[key])
+    app.wait_gone("toggle button", en["settings.isDark"])
     app.wait_gone("push button", "ru")
 
     app.stop()
     again = s.start()
     open_settings(again, ru)
-    assert again.find("check box", ru["settings.isDark"]).checked, "dark did not survive"
+    assert again.find("toggle button", ru["settings.isDark"]).checked, "dark did not survive"
     again.find("push button", lang_row(ru, "ru"))
 
 

@@ -228,8 +228,8 @@ def wait_for(probe, what, timeout=DEFAULT_WAIT_S):
 
 
 def activate(node):
-    """Presses a button or a check box as a screen reader would: no pointer involved."""
-    node.doActionNamed("click")
+    """Presses a button, a check box or a switch as a screen reader would: no pointer involved."""
+    node.doActionNamed("click" if "click" in node.actions else "toggle")
 
 
 def texts(lang, namespace="app"):

@@ -238,21 +238,52 @@ void RichTextEditor::Impl::toggleInline(std::string_view attribute) {
     pendingInlineAt_ = at;
     return;
   }
+  const bool allSet = markCovers(attribute, start.get_offset(), end.get_offset());
+  const int from = start.get_offset();
+  const int to = end.get_offset();
+  asUserAction([&] { formatInline(from, to, key, allSet ? Json(nullptr) : Json(true), false); });
+}
+
+bool RichTextEditor::Impl::markCovers(std::string_view mark, int from, int to) const {
   bool allSet = true;
-  const auto tag = tags_.mark(attribute);
-  forEachRange(start.get_offset(), end.get_offset(), false, false, [&](int from, int to) {
-    Gtk::TextIter at = iterAt(from);
+  const auto tag = tags_.mark(mark);
+  forEachRange(from, to, false, false, [&](int runFrom, int runTo) {
+    Gtk::TextIter at = iterAt(runFrom);
     if (!at.has_tag(tag)) {
       allSet = false;
       return;
     }
     at.forward_to_tag_toggle(tag);
-    if (at.get_offset() < to)
+    if (at.get_offset() < runTo)
       allSet = false;
   });
-  const int from = start.get_offset();
-  const int to = end.get_offset();
-  asUserAction([&] { formatInline(from, to, key, allSet ? Json(nullptr) : Json(true), false); });
+  return allSet;
+}
+
+bool RichTextEditor::Impl::hasFormat(std::string_view attribute, const Json& value) const {
+  Gtk::TextIter start;
+  Gtk::TextIter end;
+  const bool selected = buffer_->get_selection_bounds(start, end);
+  if (std::find(kInlineMarks.begin(), kInlineMarks.end(), attribute) != kInlineMarks.end()) {
+    if (selected)
+      return markCovers(attribute, start.get_offset(), end.get_offset());
+    // The same choice toggleInline makes: a pending toggle here, else the text around.
+    const int at = start.get_offset();
+    const std::string key(attribute);
+    if (pendingInlineAt_ == at && pendingInline_.is_object()) {
+      if (const auto it = pendingInline_.find(key); it != pendingInline_.end())
+        return !it->is_null();
+    }
+    const Json inherited = inheritedAttributes(at, at);
+    return inherited.is_object() && inherited.contains(key);
+  }
+  const std::vector<int> feeds = selectedLineFeeds();
+  if (feeds.empty())
+    return false;
+  std::vector<Json> lines;
+  for (const int feed : feeds)
+    lines.push_back(lineAttributes(iterAt(feed)));
+  return !toggleTurnsOn(lines, attribute, value);
 }
 
 void RichTextEditor::Impl::setLink(const std::string& href) {

@@ -7,8 +7,8 @@
 #include <gtkmm/grid.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/togglebutton.h>
 
 #include <cmath>
 #include <functional>
@@ -31,6 +31,8 @@ struct ButtonSpec {
   const char* key;    // translation of the tooltip, or
   const char* text;   // a fixed tooltip
   std::function<void(RichTextEditor&)> action;
+  const char* format = nullptr;  // a toggle that shows whether the cursor's text has this format
+  Json value = true;
 };
 
 std::vector<ButtonSpec> buttonSpecs() {
@@ -40,28 +42,30 @@ std::vector<ButtonSpec> buttonSpecs() {
       {"edit-redo-symbolic", nullptr, "drop.editor.redo", nullptr,
        [](RichTextEditor& e) { e.redo(); }},
       {"format-text-bold-symbolic", nullptr, "drop.editor.bold", nullptr,
-       [](RichTextEditor& e) { e.toggleInline("bold"); }},
+       [](RichTextEditor& e) { e.toggleInline("bold"); }, "bold"},
       {"format-text-italic-symbolic", nullptr, "drop.editor.italic", nullptr,
-       [](RichTextEditor& e) { e.toggleInline("italic"); }},
+       [](RichTextEditor& e) { e.toggleInline("italic"); }, "italic"},
       {"format-text-underline-symbolic", nullptr, "drop.editor.underline", nullptr,
-       [](RichTextEditor& e) { e.toggleInline("underline"); }},
+       [](RichTextEditor& e) { e.toggleInline("underline"); }, "underline"},
       {"format-text-strikethrough-symbolic", nullptr, "drop.editor.strike", nullptr,
-       [](RichTextEditor& e) { e.toggleInline("strike"); }},
+       [](RichTextEditor& e) { e.toggleInline("strike"); }, "strike"},
       {"insert-link-symbolic", nullptr, "drop.editor.link", nullptr,
        [](RichTextEditor& e) { openEditorLinkDialog(e); }},
-      {"edit-clear-all-symbolic", nullptr, "drop.editor.clearFormat", nullptr,
+      {"format-text-plaintext-symbolic", nullptr, "drop.editor.clearFormat", nullptr,
        [](RichTextEditor& e) { e.clearFormatting(); }},
       {"view-list-ordered-symbolic", nullptr, "drop.editor.orderedList", nullptr,
-       [](RichTextEditor& e) { e.toggleLine("list", "ordered"); }},
+       [](RichTextEditor& e) { e.toggleLine("list", "ordered"); }, "list", "ordered"},
       {"view-list-bullet-symbolic", nullptr, "drop.editor.bulletList", nullptr,
-       [](RichTextEditor& e) { e.toggleLine("list", "bullet"); }},
-      {"checkbox-checked-symbolic", nullptr, "drop.editor.checkList", nullptr,
-       [](RichTextEditor& e) { e.toggleLine("list", "unchecked"); }},
+       [](RichTextEditor& e) { e.toggleLine("list", "bullet"); }, "list", "bullet"},
+      // An empty box: a ticked one reads as a button that is on.
+      {"checkbox-symbolic", nullptr, "drop.editor.checkList", nullptr,
+       [](RichTextEditor& e) { e.toggleLine("list", "unchecked"); }, "list", "unchecked"},
       {nullptr, "❝", "drop.editor.quote", nullptr,
-       [](RichTextEditor& e) { e.toggleLine("blockquote", true); }},
+       [](RichTextEditor& e) { e.toggleLine("blockquote", true); }, "blockquote"},
       {nullptr, "</>", "drop.editor.codeBlock", nullptr,
-       [](RichTextEditor& e) { e.toggleLine("code-block", true); }},
-      {nullptr, "T", nullptr, "Header 3", [](RichTextEditor& e) { e.toggleLine("header", 3); }},
+       [](RichTextEditor& e) { e.toggleLine("code-block", true); }, "code-block"},
+      {nullptr, "T", nullptr, "Header 3", [](RichTextEditor& e) { e.toggleLine("header", 3); },
+       "header", 3},
   };
 }
 
@@ -79,20 +83,25 @@ class EditorToolbar::Impl {
   void relayout(const EditorToolbarParams& params);
   void showEnd(bool end);
   void updateHistoryButtons();
+  void updateFormatButtons();
+  void scheduleLayout();
+  double available(const EditorToolbarParams& params) const;
   double windowWidth() const;
 
   EditorToolbar& owner_;
   RichTextEditor& editor_;
   Glib::RefPtr<Gtk::CssProvider> css_ = Gtk::CssProvider::create();
-  Gtk::Overlay overlay_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Grid grid_;
   Gtk::Button arrow_;
   Gtk::Image arrowIcon_;
   std::vector<std::unique_ptr<Gtk::Button>> buttons_;
+  std::vector<std::pair<Gtk::ToggleButton*, ButtonSpec>> toggles_;
+  bool syncing_ = false;             // set_active emits "clicked": not a user's click
   std::vector<Gtk::Widget*> faces_;  // the icon or glyph of each button
   Glib::RefPtr<Gtk::GestureSwipe> swipe_;
   EditorToolbarParams params_;
+  EditorToolbarFit fit_;
   bool showingEnd_ = false;
   bool laidOut_ = false;
   std::vector<sigc::connection> connections_;
@@ -105,7 +114,14 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
   owner_.get_style_context()->add_class("editor-toolbar");
   owner_.get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   for (const ButtonSpec& spec : buttonSpecs()) {
-    auto button = std::make_unique<Gtk::Button>();
+    std::unique_ptr<Gtk::Button> button;
+    if (spec.format) {
+      auto toggle = std::make_unique<Gtk::ToggleButton>();
+      toggles_.emplace_back(toggle.get(), spec);
+      button = std::move(toggle);
+    } else {
+      button = std::make_unique<Gtk::Button>();
+    }
     button->set_relief(Gtk::RELIEF_NONE);
     button->set_focus_on_click(false);
     button->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -126,19 +142,24 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
     button->set_tooltip_text(tooltip);
     button->get_accessible()->set_name(tooltip);
     // Nothing happens once the editor is gone.
-    button->signal_clicked().connect(
-        sigc::track_obj([this, action = spec.action] { action(editor_); }, editor_));
+    button->signal_clicked().connect(sigc::track_obj(
+        [this, action = spec.action] {
+          if (syncing_)
+            return;
+          action(editor_);
+          updateFormatButtons();
+        },
+        editor_));
     button->show_all();
     buttons_.push_back(std::move(button));
   }
 
+  // A button of its own beside the grid, as large as the others: over the grid it covered one.
   arrow_.set_relief(Gtk::RELIEF_NONE);
   arrow_.set_focus_on_click(false);
-  arrow_.set_halign(Gtk::ALIGN_END);
   arrow_.set_valign(Gtk::ALIGN_CENTER);
   arrow_.get_style_context()->add_class("editor-toolbar-arrow");
   arrow_.get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  arrowIcon_.set_pixel_size(12);
   arrow_.add(arrowIcon_);
   arrow_.set_tooltip_text(tr("drop.editor.moreButtons"));
   arrow_.get_accessible()->set_name(tr("drop.editor.moreButtons"));
@@ -154,10 +175,9 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
   scroller_.add(grid_);
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller_.get_child()))
     viewport->set_shadow_type(Gtk::SHADOW_NONE);
-  overlay_.add(scroller_);
-  overlay_.add_overlay(arrow_);
-  owner_.pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
-  overlay_.show_all();
+  owner_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  owner_.pack_start(arrow_, Gtk::PACK_SHRINK);
+  scroller_.show_all();
 
   swipe_ = Gtk::GestureSwipe::create(owner_);
   swipe_->set_touch_only(false);
@@ -196,6 +216,7 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
       idleHistory_ = Glib::signal_idle().connect(sigc::track_obj(
           [this] {
             updateHistoryButtons();
+            updateFormatButtons();
             return false;
           },
           editor_));
@@ -204,17 +225,26 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
       editor_.signalChanged().connect([scheduleHistory](const Json&) { scheduleHistory(); }));
   connections_.push_back(
       editor_.textView().get_buffer()->signal_changed().connect(scheduleHistory));
+  connections_.push_back(editor_.textView().get_buffer()->signal_mark_set().connect(
+      [scheduleHistory](const Gtk::TextIter&, const Glib::RefPtr<Gtk::TextMark>& mark) {
+        if (mark->get_name() == "insert")
+          scheduleHistory();
+      }));
   if (Gtk::Window* window = uiContext().window) {
     connections_.push_back(window->signal_size_allocate().connect([this](Gtk::Allocation&) {
-      if (editorToolbarParams(windowWidth()) != params_ && !idleLayout_.connected())
-        idleLayout_ = Glib::signal_idle().connect([this] {
-          relayout(editorToolbarParams(windowWidth()));
-          return false;
-        });
+      if (editorToolbarParams(windowWidth()) != params_)
+        scheduleLayout();
     }));
   }
+  // The page's padding leaves the toolbar less than the window's width.
+  connections_.push_back(owner_.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    const EditorToolbarFit fit = editorToolbarFit(params_, available(params_));
+    if (fit.buttonSize != fit_.buttonSize || fit.spacing != fit_.spacing)
+      scheduleLayout();
+  }));
   relayout(editorToolbarParams(windowWidth()));
   updateHistoryButtons();
+  updateFormatButtons();
 }
 
 EditorToolbar::Impl::~Impl() {
@@ -235,15 +265,45 @@ void EditorToolbar::Impl::updateHistoryButtons() {
   buttons_[1]->set_sensitive(editor_.canRedo());
 }
 
+double EditorToolbar::Impl::available(const EditorToolbarParams& params) const {
+  const int width = owner_.get_allocated_width();
+  // Before the first allocation the toolbar has the window's width.
+  if (width <= 1)
+    return params.width;
+  // The narrow toolbar's decorated edge takes 3 pixels.
+  return width - (params.narrow ? 3 : 0);
+}
+
+void EditorToolbar::Impl::scheduleLayout() {
+  if (!idleLayout_.connected())
+    idleLayout_ = Glib::signal_idle().connect([this] {
+      relayout(editorToolbarParams(windowWidth()));
+      return false;
+    });
+}
+
+void EditorToolbar::Impl::updateFormatButtons() {
+  syncing_ = true;
+  for (auto& [toggle, spec] : toggles_)
+    toggle->set_active(editor_.hasFormat(spec.format, spec.value));
+  syncing_ = false;
+}
+
 void EditorToolbar::Impl::relayout(const EditorToolbarParams& params) {
-  if (laidOut_ && params == params_)
+  const EditorToolbarFit fit = editorToolbarFit(params, available(params));
+  if (laidOut_ && params == params_ && fit.buttonSize == fit_.buttonSize &&
+      fit.spacing == fit_.spacing)
     return;
   laidOut_ = true;
   params_ = params;
+  fit_ = fit;
   if (!params.narrow)
     showingEnd_ = false;
-  const int size = static_cast<int>(params.buttonSize);
-  grid_.set_column_spacing(static_cast<unsigned>(std::lround(params.spacing)));
+  const int size = static_cast<int>(fit.buttonSize);
+  owner_.set_spacing(static_cast<int>(std::floor(fit.spacing)));
+  arrow_.set_size_request(size, size);
+  arrowIcon_.set_pixel_size(static_cast<int>(std::lround(size * 0.45)));
+  grid_.set_column_spacing(static_cast<unsigned>(std::floor(fit.spacing)));
   grid_.set_row_spacing(static_cast<unsigned>(std::lround(params.secondSpacing)));
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->set_size_request(size, size);
@@ -256,7 +316,6 @@ void EditorToolbar::Impl::relayout(const EditorToolbarParams& params) {
       ".editor-toolbar-glyph { font-size: " +
       std::to_string(static_cast<int>(std::lround(size * 0.36))) +
       "px; font-weight: bold; }\n"
-      ".editor-toolbar-arrow { padding: 0 1px; min-width: 0; min-height: 0; }\n"
       ".editor-toolbar.narrow.more-end { background-image: linear-gradient(to right, "
       "alpha(currentColor, 0.03) 0%, alpha(currentColor, 0.03) " +
       stop +
@@ -291,7 +350,8 @@ void EditorToolbar::Impl::showEnd(bool end) {
     style->add_class(showingEnd_ ? "more-start" : "more-end");
   }
   arrow_.set_visible(params_.narrow);
-  arrow_.set_halign(showingEnd_ ? Gtk::ALIGN_START : Gtk::ALIGN_END);
+  // On the side where the hidden buttons are.
+  owner_.reorder_child(arrow_, showingEnd_ ? 0 : 1);
   arrowIcon_.set_from_icon_name(showingEnd_ ? "pan-start-symbolic" : "pan-end-symbolic",
                                 Gtk::ICON_SIZE_MENU);
 }

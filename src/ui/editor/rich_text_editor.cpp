@@ -756,6 +756,10 @@ void RichTextEditor::toggleLine(std::string_view attribute, const Json& value) {
   impl_->toggleLine(attribute, value);
 }
 
+bool RichTextEditor::hasFormat(std::string_view attribute, const Json& value) const {
+  return impl_->hasFormat(attribute, value);
+}
+
 void RichTextEditor::undo() {
   impl_->undo();
 }

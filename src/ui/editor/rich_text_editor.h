@@ -45,6 +45,9 @@ class RichTextEditor : public Gtk::ScrolledWindow {
   void toggleLine(std::string_view attribute,
                   const Json& value);  // "list" ordered/bullet/unchecked, "blockquote" true,
                                        // "code-block" true, "header" 3
+  // Whether the text at the cursor (or all of the selection) has the format, i.e. whether a
+  // toggle of it would remove it: an inline mark (`value` unused) or a line format as above.
+  bool hasFormat(std::string_view attribute, const Json& value = true) const;
   void undo();
   void redo();
   bool canUndo() const;

@@ -79,6 +79,9 @@ class RichTextEditor::Impl {
   void setLink(const std::string& href);
   void clearFormatting();
   void toggleLine(std::string_view attribute, const Json& value);
+  bool hasFormat(std::string_view attribute, const Json& value) const;
+  // Whether every character of [from, to) but line feeds and embeds has the mark.
+  bool markCovers(std::string_view mark, int from, int to) const;
   // Runs `change` as one user action (one undo step, one signalChanged).
   template <typename Change>
   void asUserAction(Change&& change) {

@@ -127,8 +127,8 @@ void DocSettingsModal::showProperties(const Doc& doc) {
                                                          counts.wordsText, "doc.property.words"),
                      0, 0);
   properties_.attach(
-      *Gtk::make_managed<ListTileTooltip>("format-text-plaintext-symbolic", counts.charactersText,
-                                          "doc.property.characters"),
+      *Gtk::make_managed<ListTileTooltip>("accessories-character-map-symbolic",
+                                          counts.charactersText, "doc.property.characters"),
       1, 0);
   properties_.attach(
       *Gtk::make_managed<ListTileTooltip>("document-new-symbolic", created, "doc.property.created"),

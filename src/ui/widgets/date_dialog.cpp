@@ -112,6 +112,9 @@ void showStyledDatePicker(std::string createdAt, std::string current,
   children.push_back(row);
 
   Gtk::Dialog& dialog = openBaseDialog(children);
+  // The calendar spans the dialog's width, its days spread evenly.
+  calendar->set_halign(Gtk::ALIGN_FILL);
+  calendar->set_hexpand(true);
   row->set_halign(Gtk::ALIGN_END);
   row->set_hexpand(true);
   row->set_margin_top(8);

@@ -26,7 +26,8 @@ ListTileTooltip::ListTileTooltip(std::string icon, std::string value, std::strin
   add(*box);
   const std::string tooltip = tr(tooltipKey);
   set_tooltip_text(tooltip);
-  get_accessible()->set_name(value_);
+  // "Words: 15": the value alone does not say what it counts.
+  get_accessible()->set_name(tooltip + ": " + value_);
   get_accessible()->set_description(tooltip);
   show_all_children();
 }

@@ -23,9 +23,31 @@ std::string formatSettingValue(double value) {
 }
 
 ToggleTile::ToggleTile(const std::string& key, Read read, Toggle toggle)
-    : Gtk::CheckButton(tr(key)), read_(std::move(read)), toggle_(std::move(toggle)) {
-  get_accessible()->set_name(get_label());
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),
+      read_(std::move(read)),
+      toggle_(std::move(toggle)) {
+  label_.set_text(tr(key));
+  label_.set_xalign(0);
+  label_.set_line_wrap(true);
+  label_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  label_.set_hexpand(true);
+  label_.set_mnemonic_widget(switch_);
+  switch_.set_valign(Gtk::ALIGN_CENTER);
+  switch_.get_accessible()->set_name(label_.get_text());
+  get_accessible()->set_name(label_.get_text());
+  pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  pack_end(switch_, Gtk::PACK_SHRINK);
+  set_margin_start(8);
+  set_margin_end(8);
+  set_margin_top(4);
+  set_margin_bottom(4);
   showValue(read_(appSettingsCubit().state()));
+  switch_.property_active().signal_changed().connect([this] {
+    if (following_ || switch_.get_active() == value_)
+      return;
+    // Last: a setting such as the theme may rebuild the page, and this tile with it.
+    toggle_(appSettingsCubit());
+  });
   settings_ = appSettingsCubit().listen([this](const AppSettings& state) {
     const bool value = read_(state);
     if (value != value_)
@@ -36,16 +58,8 @@ ToggleTile::ToggleTile(const std::string& key, Read read, Toggle toggle)
 void ToggleTile::showValue(bool value) {
   value_ = value;
   following_ = true;
-  set_active(value);
+  switch_.set_active(value);
   following_ = false;
-}
-
-void ToggleTile::on_toggled() {
-  Gtk::CheckButton::on_toggled();
-  if (following_)
-    return;
-  // Last: a setting such as the theme may rebuild the page, and this tile with it.
-  toggle_(appSettingsCubit());
 }
 
 ValueTile::ValueTile(std::string key, std::span<const double> values, Read read, Step step)

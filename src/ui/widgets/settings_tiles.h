@@ -2,8 +2,8 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/checkbutton.h>
 #include <gtkmm/label.h>
+#include <gtkmm/switch.h>
 
 #include <functional>
 #include <span>
@@ -15,8 +15,9 @@
 
 namespace zorv {
 
-// A check box row bound to one yes/no setting of the frame's settings holder.
-class ToggleTile : public Gtk::CheckButton {
+// A switch row bound to one yes/no setting of the frame's settings holder: its label wraps in
+// narrow windows and names the switch.
+class ToggleTile : public Gtk::Box {
  public:
   using Read = std::function<bool(const AppSettings&)>;
   using Toggle = std::function<void(AppSettingsCubit&)>;
@@ -24,14 +25,16 @@ class ToggleTile : public Gtk::CheckButton {
   // `key` is the translation key of the label; `read` picks the setting, `toggle` flips it.
   ToggleTile(const std::string& key, Read read, Toggle toggle);
 
- protected:
-  void on_toggled() override;
+  Gtk::Label& label() { return label_; }
+  Gtk::Switch& valueSwitch() { return switch_; }
 
  private:
   void showValue(bool value);
 
   Read read_;
   Toggle toggle_;
+  Gtk::Label label_;
+  Gtk::Switch switch_;
   bool value_ = false;
   // Set while the box follows the state, so that this is not taken for the user's click.
   bool following_ = false;

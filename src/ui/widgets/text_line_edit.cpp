@@ -1,6 +1,7 @@
 #include "ui/widgets/text_line_edit.h"
 
 #include <glib-object.h>
+#include <gtkmm/label.h>
 
 #include "app/translations.h"
 #include "notes/choice_rules.h"
@@ -17,16 +18,23 @@ TextLineEdit::TextLineEdit(Params params)
   entry_.set_hexpand(true);
   if (params_.maxLength > 0)
     entry_.set_max_length(params_.maxLength);
+  auto* field = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   if (!params_.labelKey.empty()) {
     const std::string label = tr(params_.labelKey);
     entry_.set_placeholder_text(label);
     entry_.get_accessible()->set_name(label);
+    // Above the field too: a focused entry hides its placeholder, and sheets open focused.
+    auto* caption = Gtk::make_managed<Gtk::Label>(label);
+    caption->set_xalign(0);
+    caption->set_mnemonic_widget(entry_);
+    field->pack_start(*caption, Gtk::PACK_SHRINK);
   }
   // Before the default handler, so that refused characters never reach the text.
   entry_.signal_insert_text().connect(sigc::mem_fun(*this, &TextLineEdit::filterInsert), false);
   entry_.signal_changed().connect(sigc::mem_fun(*this, &TextLineEdit::textChanged));
   entry_.signal_activate().connect(sigc::mem_fun(*this, &TextLineEdit::submit));
-  pack_start(entry_, Gtk::PACK_EXPAND_WIDGET);
+  field->pack_start(entry_, Gtk::PACK_SHRINK);
+  pack_start(*field, Gtk::PACK_EXPAND_WIDGET);
   if (!params_.buttonKey.empty()) {
     addButton_ = Gtk::make_managed<Gtk::Button>(tr(params_.buttonKey));
     addButton_->get_accessible()->set_name(addButton_->get_label());

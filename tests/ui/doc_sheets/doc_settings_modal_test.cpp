@@ -64,12 +64,16 @@ TEST_F(DocSettingsModalTest, ShowsCountsOfThePlainTextAndTheTimes) {
   for (ListTileTooltip* tile : findAll<ListTileTooltip>(sheet))
     shown[tile->get_tooltip_text()] = tile->get_accessible()->get_name();
   const std::string pattern = tr("app.format.dateTime");
+  // Screen readers hear the row's name with its value: "Words: 7".
+  const auto row = [](const char* key, const std::string& value) {
+    return std::pair{tr(key), tr(key) + ": " + value};
+  };
   EXPECT_EQ(shown, (std::map<std::string, std::string>{
-                       {tr("doc.property.words"), "7"},
+                       row("doc.property.words", "7"),
                        // Line breaks do not count; "—" and the accented letters count once each.
-                       {tr("doc.property.characters"), "42"},
-                       {tr("doc.property.created"), *dateStringFormat(drop.createdAt, pattern)},
-                       {tr("doc.property.updated"), *dateStringFormat(drop.updatedAt, pattern)},
+                       row("doc.property.characters", "42"),
+                       row("doc.property.created", *dateStringFormat(drop.createdAt, pattern)),
+                       row("doc.property.updated", *dateStringFormat(drop.updatedAt, pattern)),
                    }));
 }
 

@@ -4,6 +4,7 @@
 #include <gtkmm/image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -203,6 +204,52 @@ TEST_F(DropEditScreenTest, NothingIsEditableUntilTheScreensOwnDropIsOpen) {
   go("/");
   EXPECT_EQ(stored(id).title, "Shopping");
   EXPECT_EQ(stored(before.id).title, "Before");
+}
+
+// The pixels of `widget` that differ from its top-left one, drawn offscreen.
+int inkPixels(Gtk::Widget& widget) {
+  const int width = widget.get_allocated_width();
+  const int height = widget.get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  auto cr = Cairo::Context::create(surface);
+  gtk_widget_draw(widget.gobj(), cr->cobj());
+  surface->flush();
+  const unsigned char* data = surface->get_data();
+  const auto pixel = [&](int x, int y) {
+    return *reinterpret_cast<const std::uint32_t*>(data + y * surface->get_stride() + x * 4);
+  };
+  int ink = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      ink += pixel(x, y) != pixel(0, 0) ? 1 : 0;
+  }
+  return ink;
+}
+
+TEST_F(DropEditScreenTest, TheTitleLinesUpWithTheBodyAndShowsItsHintWhileFocused) {
+  go("/drops/new?type=text");
+  pumpEvents();
+  DropTitleField& title = *findAll<DropTitleField>(page()).at(0);
+  Gtk::TextView& body = findAll<RichTextEditor>(page()).at(0)->textView();
+  int layoutX = 0;
+  int layoutY = 0;
+  title.get_layout_offsets(layoutX, layoutY);
+  int titleX = 0;
+  int unused = 0;
+  title.translate_coordinates(page(), layoutX, 0, titleX, unused);
+  Gdk::Rectangle first;
+  body.get_iter_location(body.get_buffer()->begin(), first);
+  int windowX = 0;
+  body.buffer_to_window_coords(Gtk::TEXT_WINDOW_WIDGET, first.get_x(), 0, windowX, unused);
+  int bodyX = 0;
+  body.translate_coordinates(page(), windowX, 0, bodyX, unused);
+  EXPECT_NEAR(titleX, bodyX, 2);
+
+  // Focused and empty: the hint still shows (more than a text cursor's ink).
+  title.grab_focus();
+  pumpEvents();
+  ASSERT_TRUE(title.has_focus());
+  EXPECT_GT(inkPixels(title), 150);
 }
 
 TEST_F(DropEditScreenTest, OpeningAndClosingADropWritesNothing) {

@@ -3,6 +3,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/togglebutton.h>
 
 #include "documents/delta_document.h"
 #include "ui/editor/editor_test_support.h"
@@ -60,6 +61,32 @@ class ToolbarTest : public EditorTest {
         return *dynamic_cast<Gtk::Button*>(child);
     }
     throw std::runtime_error("no button " + name);
+  }
+  // The names of the pressed format buttons, in toolbar order; each must look and report it.
+  std::vector<std::string> pressedButtons() {
+    std::vector<std::string> names;
+    for (const std::string& name : kAllButtons) {
+      auto* toggle = dynamic_cast<Gtk::ToggleButton*>(&button(name));
+      if (!toggle || !toggle->get_active())
+        continue;
+      names.push_back(name);
+      EXPECT_TRUE(toggle->get_state_flags() & Gtk::STATE_FLAG_CHECKED) << name;
+      AtkStateSet* states = atk_object_ref_state_set(toggle->get_accessible()->gobj());
+      EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_CHECKED) ||
+                  atk_state_set_contains_state(states, ATK_STATE_PRESSED))
+          << name;
+      g_object_unref(states);
+    }
+    return names;
+  }
+  Gtk::Button& moreButton() {
+    std::vector<Gtk::Button*> all;
+    collect(*toolbar_, all);
+    for (Gtk::Button* candidate : all) {
+      if (candidate->get_accessible()->get_name() == "More buttons")
+        return *candidate;
+    }
+    throw std::runtime_error("no more button");
   }
   bool hasClass(const char* name) { return toolbar_->get_style_context()->has_class(name); }
 
@@ -133,16 +160,9 @@ TEST_F(ToolbarTest, ScrollingAndTheArrowButtonAlsoSwitchParts) {
   resizeWindow(400, 720);
   pumpEvents();
   EXPECT_EQ(shownButtons(), expectedButtons(0, 7));
-  std::vector<Gtk::Button*> buttons;
-  collect(*toolbar_, buttons);
-  Gtk::Button* arrow = nullptr;
-  for (Gtk::Button* candidate : buttons) {
-    if (candidate->get_accessible()->get_name() == "More buttons")
-      arrow = candidate;
-  }
-  ASSERT_NE(arrow, nullptr);
-  EXPECT_TRUE(arrow->get_visible());
-  arrow->clicked();
+  Gtk::Button& arrow = moreButton();
+  EXPECT_TRUE(arrow.get_visible());
+  arrow.clicked();
   EXPECT_EQ(shownButtons(), expectedButtons(7, 7));
 
   std::vector<Gtk::ScrolledWindow*> scrollers;
@@ -197,6 +217,78 @@ TEST_F(ToolbarTest, ButtonsFormatTheEditorsSelection) {
   pumpEvents();
   EXPECT_TRUE(button("Redo").get_sensitive());
   EXPECT_EQ(editor_->delta()[1]["attributes"].dump(), R"({"code-block":true})");
+}
+
+// The names of the format buttons that are pressed, each checked as seen and as reported.
+
+TEST_F(ToolbarTest, FormatButtonsShowTheFormatAtTheCursor) {
+  resizeWindow(1200, 720);
+  editor_->setDelta(parseJson(R"([{"insert":"plain "},{"insert":"bold","attributes":{"bold":true}},
+      {"insert":"\nitem\n","attributes":{}},{"insert":"\n","attributes":{"list":"ordered"}},
+      {"insert":"todo"},{"insert":"\n","attributes":{"list":"checked"}},
+      {"insert":"head"},{"insert":"\n","attributes":{"header":3}}])"));
+  // "plain bold\nitem\n\ntodo\nhead\n": offsets of a character in each.
+  const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+      {2, {}},               // plain text, a plain line
+      {8, {"Bold"}},         // inside bold text
+      {6, {}},               // before it: what is typed there is plain
+      {10, {"Bold"}},        // right after it: typing goes on in bold
+      {17, {"Check list"}},  // a ticked item is a check-list line too
+      {22, {"Header 3"}},
+  };
+  for (const auto& [offset, pressed] : cases) {
+    cursorAt(offset);
+    pumpEvents();
+    EXPECT_EQ(pressedButtons(), pressed) << "at " << offset;
+  }
+  // A selection reports what all of it has.
+  select(6, 10);
+  pumpEvents();
+  EXPECT_EQ(pressedButtons(), std::vector<std::string>{"Bold"});
+  select(2, 10);
+  pumpEvents();
+  EXPECT_EQ(pressedButtons(), std::vector<std::string>{});
+  // A list line and a toggle without a selection (it applies to the text typed next).
+  editor_->setDelta(
+      parseJson(R"([{"insert":"one"},{"insert":"\n","attributes":{"list":"ordered"}}])"));
+  cursorAt(3);
+  pumpEvents();
+  EXPECT_EQ(pressedButtons(), std::vector<std::string>{"Numbered list"});
+  button("Italic").clicked();
+  EXPECT_EQ(pressedButtons(), (std::vector<std::string>{"Italic", "Numbered list"}));
+  button("Numbered list").clicked();
+  EXPECT_EQ(pressedButtons(), std::vector<std::string>{"Italic"});
+  EXPECT_EQ(editor_->delta().dump(), normalizeDelta(parseJson(R"([{"insert":"one\n"}])")).dump());
+}
+
+TEST_F(ToolbarTest, InNarrowWindowsEveryButtonFitsAndTheMoreButtonIsFullSize) {
+  // As on the edit page, whose padding leaves the toolbar less than the window's width.
+  toolbar_->set_margin_start(8);
+  toolbar_->set_margin_end(8);
+  for (const int width : {360, 420, 480, 600, 700}) {
+    resizeWindow(width, 720);
+    pumpEvents();
+    const int toolbarWidth = toolbar_->get_allocated_width();
+    Gtk::Button& more = moreButton();
+    ASSERT_TRUE(more.get_visible()) << width;
+    int moreX = 0;
+    int moreY = 0;
+    more.translate_coordinates(*toolbar_, 0, 0, moreX, moreY);
+    const int moreWidth = more.get_allocated_width();
+    EXPECT_GE(moreX, 0) << width;
+    EXPECT_LE(moreX + moreWidth, toolbarWidth) << width;
+    for (const std::string& name : shownButtons()) {
+      Gtk::Button& shown = button(name);
+      int x = 0;
+      int y = 0;
+      shown.translate_coordinates(*toolbar_, 0, 0, x, y);
+      const int w = shown.get_allocated_width();
+      EXPECT_GE(x, 0) << name << " at " << width;
+      EXPECT_LE(x + w, toolbarWidth - moreWidth) << name << " at " << width;
+      EXPECT_GE(w, 36) << name << " at " << width;
+      EXPECT_EQ(moreWidth, w) << "the more button at " << width;
+    }
+  }
 }
 
 }  // namespace

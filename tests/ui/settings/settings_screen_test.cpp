@@ -115,17 +115,30 @@ TEST_F(SettingsScreenTest, EachToggleTileTogglesExactlyItsOwnSetting) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     ToggleTile& tile = *tiles[i];
-    EXPECT_EQ(tile.get_label(), tr(c.key));
-    EXPECT_FALSE(tile.get_active()) << c.key;
+    EXPECT_EQ(tile.label().get_text(), tr(c.key));
+    // The switch carries the row's name for screen readers.
+    EXPECT_EQ(tile.valueSwitch().get_accessible()->get_name(), tr(c.key));
+    EXPECT_FALSE(tile.valueSwitch().get_active()) << c.key;
     AppSettings expected = settings_->state();
     expected.*(c.field) = true;
-    tile.clicked();
+    tile.valueSwitch().set_active(true);  // as a click on the switch does
     EXPECT_EQ(settings_->state(), expected) << c.key;
-    EXPECT_TRUE(tile.get_active()) << c.key;
+    EXPECT_TRUE(tile.valueSwitch().get_active()) << c.key;
   }
 }
 
-TEST_F(SettingsScreenTest, BoxFollowsTheSettingWithoutTogglingItAgain) {
+TEST_F(SettingsScreenTest, FitsTheNarrowestWindowInEveryLanguage) {
+  for (const char* lang : {"en", "ru"}) {
+    setCurrentTranslations(Translations::load(assetsDir() / "i18n", lang, "en"));
+    SettingsScreen screen;
+    int minimum = 0;
+    int natural = 0;
+    screen.get_preferred_width(minimum, natural);
+    EXPECT_LE(minimum, 360) << lang;
+  }
+}
+
+TEST_F(SettingsScreenTest, SwitchFollowsTheSettingWithoutTogglingItAgain) {
   const auto tiles = findAll<ToggleTile>(editorTiles());
   ToggleTile& hideEdPanel = *tiles.at(0);
   ToggleTile& bottomEdPanel = *tiles.at(1);
@@ -133,10 +146,10 @@ TEST_F(SettingsScreenTest, BoxFollowsTheSettingWithoutTogglingItAgain) {
   const auto counting = settings_->listen([&](const AppSettings&) { ++changes; });
 
   settings_->toggleHideEdPanel();
-  EXPECT_TRUE(hideEdPanel.get_active());
-  EXPECT_FALSE(bottomEdPanel.get_active());
+  EXPECT_TRUE(hideEdPanel.valueSwitch().get_active());
+  EXPECT_FALSE(bottomEdPanel.valueSwitch().get_active());
   settings_->toggleHideEdPanel();
-  EXPECT_FALSE(hideEdPanel.get_active());
+  EXPECT_FALSE(hideEdPanel.valueSwitch().get_active());
   EXPECT_FALSE(settings_->state().hideEdPanel);
   EXPECT_EQ(changes, 2);
 }

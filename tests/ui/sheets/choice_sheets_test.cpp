@@ -100,37 +100,37 @@ TEST_F(AreaSheetTest, RowsShowTheCountsOfTheTrashModeAndEveryAreaOnlyWhenAllowed
             true,
             true,
             "home",
-            {"Add", "home: 2", "~: 3", "area: 0", "hobby: 0", "work: 1"}},
+            {"New area", "Add", "home: 2", "~: 3", "area: 0", "hobby: 0", "work: 1"}},
            {true,
             DocType::drop,
             true,
             true,
             "home",
-            {"Add", "home: 1", "~: 2", "area: 0", "hobby: 1", "work: 0"}},
+            {"New area", "Add", "home: 1", "~: 2", "area: 0", "hobby: 1", "work: 0"}},
            {false,
             DocType::drop,
             true,
             false,
             "home",
-            {"Add", "home: 2", "area: 0", "hobby: 0", "work: 1"}},
+            {"New area", "Add", "home: 2", "area: 0", "hobby: 0", "work: 1"}},
            {false,
             DocType::drop,
             true,
             true,
             "",
-            {"Add", "~: 3", "area: 0", "hobby: 0", "home: 2", "work: 1"}},
+            {"New area", "Add", "~: 3", "area: 0", "hobby: 0", "home: 2", "work: 1"}},
            {false,
             DocType::flow,
             true,
             true,
             "work",
-            {"Add", "work: 0", "~: 0", "area: 0", "hobby: 0", "home: 0"}},
+            {"New area", "Add", "work: 0", "~: 0", "area: 0", "hobby: 0", "home: 0"}},
            {false,
             std::nullopt,
             false,
             true,
             "work",
-            {"Add", "work", "~", "area", "hobby", "home"}},
+            {"New area", "Add", "work", "~", "area", "hobby", "home"}},
        }) {
     if (services().get<DocFilterCubit>().state().isTrash != c.trash)
       services().get<DocFilterCubit>().toggleTrash();
@@ -158,13 +158,13 @@ TEST_F(AreaSheetTest, TapsAndTypedNamesGoToTheSelectAction) {
   Gtk::Entry& entry = entryOf(sheet);
   Gtk::Button& add = *buttonWithText(sheet, "Add");
   entry.set_text("O");
-  EXPECT_EQ(textsOf(sheet), (Texts{"Add", "home", "~", "hobby", "work"}));
+  EXPECT_EQ(textsOf(sheet), (Texts{"New area", "Add", "home", "~", "hobby", "work"}));
   EXPECT_FALSE(add.get_sensitive());
   entry.activate();
   EXPECT_EQ(selected_.size(), 2u);
 
   entry.set_text("Wo");
-  EXPECT_EQ(textsOf(sheet), (Texts{"Add", "home", "~", "work"}));
+  EXPECT_EQ(textsOf(sheet), (Texts{"New area", "Add", "home", "~", "work"}));
   entry.set_text("Neue Area-1!");
   EXPECT_EQ(entry.get_text(), "NeueArea1");
   EXPECT_TRUE(add.get_sensitive());
@@ -280,11 +280,11 @@ TEST_F(TagSheetTest, TypedTextFiltersBothGroupsAndAddsANewTag) {
   Gtk::Entry& entry = *widgetsOf<Gtk::Entry>(sheet).at(0);
   for (const char* typed : {"ro", "RO"}) {
     entry.set_text(typed);
-    EXPECT_EQ(textsOf(sheet), (Texts{"Add", "rose"})) << typed;
+    EXPECT_EQ(textsOf(sheet), (Texts{"New tag", "Add", "rose"})) << typed;
     EXPECT_TRUE(widgetsOf<Gtk::Separator>(sheet).empty());
   }
   entry.set_text("o");
-  EXPECT_EQ(textsOf(sheet), (Texts{"Add", "rose", "oak"}));
+  EXPECT_EQ(textsOf(sheet), (Texts{"New tag", "Add", "rose", "oak"}));
 
   entry.set_text("Blue Sky");
   buttonWithText(sheet, "Add")->clicked();
@@ -292,14 +292,15 @@ TEST_F(TagSheetTest, TypedTextFiltersBothGroupsAndAddsANewTag) {
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_TRUE(isEqualTags(reports_[0], {"fern", "bluesky"}));
   EXPECT_TRUE(switchOf(sheet, "bluesky").get_active());
-  EXPECT_EQ(textsOf(sheet), (Texts{"Add", "rose", "tulip", "oak", "fern", "bluesky"}));
+  EXPECT_EQ(textsOf(sheet), (Texts{"New tag", "Add", "rose", "tulip", "oak", "fern", "bluesky"}));
 }
 
 TEST_F(TagSheetTest, WithoutAnyTagSaysSoUnlessTagsCanBeAdded) {
   services().get<TagsCubit>().setList({});
   services().get<DocFilterCubit>().setArea("hobby");
   EXPECT_EQ(textsOf(openTags({.type = DocType::drop})), Texts{"No tags yet"});
-  EXPECT_EQ(textsOf(openTags({.type = DocType::drop, .allowAdd = true})), Texts{"Add"});
+  EXPECT_EQ(textsOf(openTags({.type = DocType::drop, .allowAdd = true})),
+            (Texts{"New tag", "Add"}));
 }
 
 }  // namespace

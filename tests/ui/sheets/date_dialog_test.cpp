@@ -100,6 +100,9 @@ TEST_F(DateDialogTest, DaysOutsideTheRangeMoveBackIntoIt) {
   calendar.get_size_request(width, height);
   EXPECT_EQ(height, 420);
   EXPECT_EQ(width, calendarWidth(useCommonTextSizes().size));
+  pumpEvents();
+  // It spans the dialog's content, no empty area beside it.
+  EXPECT_EQ(calendar.get_allocated_width(), dialog.get_content_area()->get_allocated_width());
 
   // Turning to a page outside the range turns back at once, so a day there cannot be chosen.
   struct Case {

@@ -95,6 +95,9 @@ TEST_F(SmallControlsTest, AddNeedsTheMinimumLengthAndHandsOnLowerCase) {
                        .buttonKey = "app.tags.add",
                        .clearOnAdd = c.clearOnAdd});
     EXPECT_EQ(line.entry().get_placeholder_text(), "New tag");
+    // A focused field hides its placeholder: the caption still says what it is for.
+    line.entry().grab_focus();
+    EXPECT_EQ(textsOf(*line.widget), (Texts{"New tag", "Add"}));
     ASSERT_NE(line.addButton(), nullptr);
     EXPECT_FALSE(line.addButton()->get_sensitive());
     line.entry().set_text("A");
@@ -170,6 +173,7 @@ TEST_F(SmallControlsTest, InformationRowCopiesItsValue) {
   ListTileTooltip row("edit-copy-symbolic", "zorv-id-42", "app.settings.title");
   EXPECT_EQ(row.get_tooltip_text(), "Settings");
   EXPECT_EQ(textsOf(row), Texts{"zorv-id-42"});
+  EXPECT_EQ(row.get_accessible()->get_name(), "Settings: zorv-id-42");
   Gtk::Clipboard::get()->set_text("before");
   row.clicked();
   EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), "zorv-id-42");

@@ -47,10 +47,10 @@ DrawerSyncSection::DrawerSyncSection(DropListDrawerCubit& sections)
                                                            tr("app.drawer.syncClearCache"),
                                                            [] { return clearCacheThenPause(); }),
                        Gtk::PACK_SHRINK);
-  commands_.pack_start(*Gtk::make_managed<SyncCommandTile>("utilities-system-monitor-symbolic",
-                                                           tr("app.drawer.syncFillStack"),
-                                                           [] { return engine().syncFillStack(); }),
-                       Gtk::PACK_SHRINK);
+  commands_.pack_start(
+      *Gtk::make_managed<SyncCommandTile>("send-to-symbolic", tr("app.drawer.syncFillStack"),
+                                          [] { return engine().syncFillStack(); }),
+      Gtk::PACK_SHRINK);
   commands_.pack_start(
       *Gtk::make_managed<SyncCommandTile>("view-refresh-symbolic", tr("app.drawer.syncReset"),
                                           [] { return engine().syncReset(); }),

@@ -53,9 +53,9 @@ DropTextCounts::DropTextCounts(const DropDoc& drop) : Gtk::Box(Gtk::ORIENTATION_
 
   const WordsAndCharacters counts = countWordsAndCharacters(dropToText(drop));
   counts_ = {
-      {"insert-text-symbolic", counts.charactersText,
+      {"accessories-character-map-symbolic", counts.charactersText,
        describe("doc.property.characters", counts.charactersText)},
-      {"format-text-plaintext-symbolic", counts.wordsText,
+      {"font-x-generic-symbolic", counts.wordsText,
        describe("doc.property.words", counts.wordsText)},
   };
   countIcon_.set_pixel_size(iconSize());

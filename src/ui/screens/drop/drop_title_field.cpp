@@ -1,6 +1,7 @@
 #include "ui/screens/drop/drop_title_field.h"
 
 #include <atkmm/object.h>
+#include <gdkmm/general.h>
 
 #include <cmath>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "app/translations.h"
 #include "documents/text_helpers.h"
+#include "ui/editor/editor_tags.h"
 #include "ui/frame/ui_context.h"
 
 namespace zorv {
@@ -62,13 +64,37 @@ void DropTitleField::setFontScale(double fontScale) {
   applyFont();
 }
 
+bool DropTitleField::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const bool handled = Gtk::Entry::on_draw(cr);
+  // GTK shows the hint only while the entry is unfocused, and a new drop opens with the title
+  // focused: the hint stays, fainter, until the first character.
+  if (!has_focus() || get_text_length() > 0)
+    return handled;
+  auto layout = create_pango_layout(get_placeholder_text());
+  int x = 0;
+  int y = 0;
+  get_layout_offsets(x, y);
+  Gdk::RGBA colour = get_style_context()->get_color(get_state_flags());
+  colour.set_alpha(colour.get_alpha() * 0.5);
+  cr->save();
+  Gdk::Cairo::set_source_rgba(cr, colour);
+  cr->move_to(x, y);
+  layout->show_in_cairo_context(cr);
+  cr->restore();
+  return handled;
+}
+
 void DropTitleField::applyFont() {
   double size = useCommonTextSizes().byRatio(kFocusedRatio) * fontScale_;
   if (!is_focus())
     size *= kUnfocusedShare;
   std::ostringstream css;
   css.imbue(std::locale::classic());
-  css << "entry { font-size: " << std::lround(size * 10) / 10.0 << "px; font-weight: 500; }";
+  // The title's text starts where the body's does.
+  const int inset = EditorLook{}.padding();
+  css << "entry { font-size: " << std::lround(size * 10) / 10.0
+      << "px; font-weight: 500; border-left-width: 0; border-right-width: 0; padding-left: "
+      << inset << "px; padding-right: " << inset << "px; }";
   css_->load_from_data(css.str());
 }
 

@@ -19,6 +19,9 @@ class DropTitleField : public Gtk::Entry {
   void setTitle(const std::string& title);
   void setFontScale(double fontScale);
 
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
  private:
   void applyFont();
 

@@ -1,0 +1,129 @@
+// What every screen shares: the sheet's colours in both themes and the icons the app names.
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/icontheme.h>
+#include <gtkmm/label.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ui/frame/theme.h"
+#include "ui/navigate/bottom_sheet.h"
+#include "ui/support/gui_fixture.h"
+
+namespace zorv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+double channel(double c) {
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Gdk::RGBA& c) {
+  return 0.2126 * channel(c.get_red()) + 0.7152 * channel(c.get_green()) +
+         0.0722 * channel(c.get_blue());
+}
+
+// The contrast ratio of colour `front` drawn (with its alpha) over the opaque `back`.
+double contrast(const Gdk::RGBA& front, const Gdk::RGBA& back) {
+  Gdk::RGBA seen;
+  const double a = front.get_alpha();
+  seen.set_rgba(front.get_red() * a + back.get_red() * (1 - a),
+                front.get_green() * a + back.get_green() * (1 - a),
+                front.get_blue() * a + back.get_blue() * (1 - a));
+  const double l1 = luminance(seen);
+  const double l2 = luminance(back);
+  return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+Gdk::RGBA background(Gtk::Widget& widget) {
+  GdkRGBA* colour = nullptr;
+  auto context = widget.get_style_context();
+  gtk_style_context_get(context->gobj(), static_cast<GtkStateFlags>(context->get_state()),
+                        "background-color", &colour, nullptr);
+  Gdk::RGBA result(colour, true);
+  gdk_rgba_free(colour);
+  return result;
+}
+
+Gtk::Widget* ancestorWithClass(Gtk::Widget& widget, const char* name) {
+  for (Gtk::Widget* at = &widget; at; at = at->get_parent()) {
+    if (at->get_style_context()->has_class(name))
+      return at;
+  }
+  return nullptr;
+}
+
+using LookTest = GuiTest;
+
+TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithReadableText) {
+  Theme theme;
+  for (const bool dark : {false, true}) {
+    theme.apply(dark);
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    auto* text = Gtk::make_managed<Gtk::Label>("text");
+    auto* row = Gtk::make_managed<Gtk::Button>("row");
+    row->set_relief(Gtk::RELIEF_NONE);
+    content->pack_start(*text);
+    content->pack_start(*row);
+    openBottomSheet(content);
+    pumpEvents();
+    Gtk::Widget* sheet = ancestorWithClass(*text, "bottom-sheet");
+    ASSERT_NE(sheet, nullptr);
+    const Gdk::RGBA back = background(*sheet);
+    EXPECT_EQ(back.get_alpha(), 1.0) << dark;
+    // A fresh widget of the root's class: the window itself fades between the themes.
+    Gtk::Box window;
+    window.get_style_context()->add_class("zorv-root");
+    EXPECT_TRUE(back == background(window)) << "dark " << dark << ": " << back.to_string();
+    for (Gtk::Widget* shown : {static_cast<Gtk::Widget*>(text), row->get_child()}) {
+      const Gdk::RGBA front = shown->get_style_context()->get_color(shown->get_state_flags());
+      EXPECT_GE(contrast(front, back), 4.5) << "dark " << dark << ": " << front.to_string();
+    }
+    closeBottomSheet();
+    pumpEvents();
+  }
+}
+
+// Every "...-symbolic" name in the UI's sources, with the file it is in.
+std::vector<std::pair<std::string, std::string>> symbolicIconNames() {
+  const std::regex name("\"([a-z0-9-]+-symbolic)\"");
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const char* dir : {"src/ui", "src/launcher"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZORV_SOURCE_DIR) / dir)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".h")
+        continue;
+      std::ifstream file(entry.path());
+      std::stringstream text;
+      text << file.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator it(source.begin(), source.end(), name), end; it != end; ++it)
+        found.emplace_back((*it)[1].str(), entry.path().filename().string());
+    }
+  }
+  return found;
+}
+
+TEST_F(LookTest, EveryIconTheAppNamesIsInTheAdwaitaTheme) {
+  auto icons = Gtk::IconTheme::create();
+  icons->set_custom_theme("Adwaita");
+  const auto names = symbolicIconNames();
+  std::set<std::string> seen;
+  for (const auto& [icon, file] : names) {
+    seen.insert(icon);
+    EXPECT_TRUE(icons->has_icon(icon)) << icon << " in " << file;
+  }
+  // The scan found the sources.
+  EXPECT_TRUE(seen.count("format-text-bold-symbolic"));
+}
+
+}  // namespace
+}  // namespace zorv::testing

@@ -23,7 +23,7 @@ struct Entry {
 constexpr std::array<Entry, 5> kEntries{{
     {AppMimeTypes::text, AppMimeTypes::textZip, "text-x-generic-symbolic"},
     {AppMimeTypes::md, AppMimeTypes::mdZip, "text-x-generic-symbolic"},
-    {AppMimeTypes::html, AppMimeTypes::htmlZip, "text-html-symbolic"},
+    {AppMimeTypes::html, AppMimeTypes::htmlZip, "web-browser-symbolic"},
     {AppMimeTypes::epub, AppMimeTypes::epub, "x-office-document-symbolic"},
     {AppMimeTypes::docx, AppMimeTypes::docx, "x-office-document-symbolic"},
 }};

@@ -36,7 +36,7 @@ class FlowSortScreenTest : public FlowScreensTest {
   }
   void openSort(const std::string& id, bool customBack = false) {
     go("/flows/" + id + "/sort", Json{{"customBack", customBack}});
-    ASSERT_TRUE(waitUntil([this] { return !services().get<FlowSortCubit>().state().isLoading; }));
+    ASSERT_TRUE(waitUntil([] { return !services().get<FlowSortCubit>().state().isLoading; }));
     settle();
   }
   FlowSortScreen& screen() { return *findAll<FlowSortScreen>(page()).at(0); }

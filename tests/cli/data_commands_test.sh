@@ -4,39 +4,11 @@
 set -u
 ctl=$1
 takeout_dir=$2
-failures=0
-cases=0
-
-# check NAME EXPECTED_EXIT STDOUT_PATTERN STDERR_PATTERN ARGS...
-# Patterns are extended regular expressions matched against the whole output ("" = anything).
-check() {
-  local name=$1 want_exit=$2 out_pattern=$3 err_pattern=$4
-  shift 4
-  local out err code
-  out=$("$ctl" "$@" 2>"$work/err" </dev/null)
-  code=$?
-  err=$(cat "$work/err")
-  cases=$((cases + 1))
-  local problem=""
-  [ "$code" -eq "$want_exit" ] || problem="exit $code, expected $want_exit"
-  if [ -n "$out_pattern" ] && ! [[ "$out" =~ ^${out_pattern}$ ]]; then
-    problem="$problem; stdout '$out' does not match '$out_pattern'"
-  fi
-  if [ -n "$err_pattern" ] && ! [[ "$err" =~ ^${err_pattern}$ ]]; then
-    problem="$problem; stderr '$err' does not match '$err_pattern'"
-  fi
-  if [ -n "$problem" ]; then
-    echo "FAIL $name: $problem"
-    failures=$((failures + 1))
-  fi
-}
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=check.sh
+source "$(dirname "$0")/check.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 echo 'XDG_DOWNLOAD_DIR="$HOME/Загрузки"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
@@ -106,5 +78,4 @@ check "keep other file" 2 "" "usage: .*" "${one[@]}" keep import "$takeout_dir/T
 check "keep not a Takeout" 1 "" "data.noJsonFilesFound" "${one[@]}" keep import "$zip_file"
 [ "$("$ctl" "${two[@]}" drops list --area keep | wc -l)" -eq 5 ] || fail "keep: five drops expected"
 
-echo "$((cases - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary

@@ -3,37 +3,11 @@
 # documents folder or a chosen file, zipped or not; unknown formats and missing records.
 set -u
 ctl=$1
-failures=0
-
-# check NAME EXPECTED_EXIT STDOUT_PATTERN STDERR_PATTERN ARGS...
-# Patterns are extended regular expressions matched against the whole output ("" = anything).
-check() {
-  local name=$1 want_exit=$2 out_pattern=$3 err_pattern=$4
-  shift 4
-  local out err code
-  out=$("$ctl" "$@" 2>"$work/err" </dev/null)
-  code=$?
-  err=$(cat "$work/err")
-  local problem=""
-  [ "$code" -eq "$want_exit" ] || problem="exit $code, expected $want_exit"
-  if [ -n "$out_pattern" ] && ! [[ "$out" =~ ^${out_pattern}$ ]]; then
-    problem="$problem; stdout '$out' does not match '$out_pattern'"
-  fi
-  if [ -n "$err_pattern" ] && ! [[ "$err" =~ ^${err_pattern}$ ]]; then
-    problem="$problem; stderr '$err' does not match '$err_pattern'"
-  fi
-  if [ -n "$problem" ]; then
-    echo "FAIL $name: $problem"
-    failures=$((failures + 1))
-  fi
-}
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=check.sh
+source "$(dirname "$0")/check.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 echo 'XDG_DOWNLOAD_DIR="$HOME/Загрузки"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
@@ -89,8 +63,4 @@ check "unwritable out" 1 "" "cannot write the document: .*" "${db[@]}" export dr
 [ "$(find "$HOME" -type f | grep -vc "/documents/\|user-dirs.dirs")" -eq 0 ] ||
   fail "files outside the documents folder: $(find "$HOME" -type f)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "export commands: ok"
+check_summary

@@ -4,38 +4,15 @@
 set -u
 ctl=$1
 fake=$2
-failures=0
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export ZORVAPP_SECRET_STORE="file:$work/secrets.json"
-all_output="$work/all_output"
+# Every output checked, for the search for secrets at the end.
+check_log="$work/all_output"
 
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
-# check NAME EXPECTED_EXIT STDOUT_PATTERN STDERR_PATTERN ARGS...
-# Patterns are extended regular expressions matched against the whole output ("" = anything).
-check() {
-  local name=$1 want_exit=$2 out_pattern=$3 err_pattern=$4
-  shift 4
-  local out err code
-  out=$("$ctl" "$@" 2>"$work/err" </dev/null)
-  code=$?
-  err=$(cat "$work/err")
-  printf '%s\n%s\n' "$out" "$err" >>"$all_output"
-  [ "$code" -eq "$want_exit" ] || fail "$name: exit $code, expected $want_exit ($err)"
-  if [ -n "$out_pattern" ] && ! [[ "$out" =~ ^${out_pattern}$ ]]; then
-    fail "$name: stdout '$out' does not match '$out_pattern'"
-  fi
-  if [ -n "$err_pattern" ] && ! [[ "$err" =~ ^${err_pattern}$ ]]; then
-    fail "$name: stderr '$err' does not match '$err_pattern'"
-  fi
-  last_out=$out
-}
-
+# shellcheck source=check.sh
+source "$(dirname "$0")/check.sh"
 # shellcheck source=start_fake.sh
 source "$(dirname "$0")/start_fake.sh"
 
@@ -128,8 +105,7 @@ check "clear" 0 "" "" "${one[@]}" account clear
 secret_key=$("$ctl" "${two[@]}" db get auths ivan@yandex | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["key"])')
 [ ${#secret_key} -eq 80 ] || fail "the stored key is not an 80-character key"
 for secret in yandex-secret-token google-secret-access google-secret-refresh "$secret_key"; do
-  grep -qF -- "$secret" "$all_output" && fail "a secret appeared in the output"
+  grep -qF -- "$secret" "$check_log" && fail "a secret appeared in the output"
 done
 
-[ "$failures" -eq 0 ] && echo "zorvctl account: all checks passed"
-exit $((failures > 0))
+check_summary

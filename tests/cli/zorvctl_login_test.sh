@@ -4,17 +4,13 @@
 set -u
 ctl=$1
 fake=$2
-failures=0
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export ZORVAPP_SECRET_STORE="file:$work/secrets.json"
 
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
-
+# shellcheck source=check.sh
+source "$(dirname "$0")/check.sh"
 # shellcheck source=start_fake.sh
 source "$(dirname "$0")/start_fake.sh"
 
@@ -28,6 +24,7 @@ browse() {
 login() {
   local name=$1 disk=$2 visit=$3 want_exit=$4 want_last=$5
   shift 5
+  checks=$((checks + 1))
   local out="$work/$name.out" err="$work/$name.err"
   "$ctl" --data-dir "$work/data" account login "$disk" "$@" >"$out" 2>"$err" </dev/null &
   local pid=$!
@@ -64,17 +61,11 @@ listed=$("$ctl" --data-dir "$work/data" account list 2>&1)
 
 for args in "dropbox" "yandex --timeout-seconds 0" "google --timeout-seconds x"; do
   # shellcheck disable=SC2086
-  "$ctl" --data-dir "$work/data" account login $args >/dev/null 2>&1 </dev/null
-  code=$?
-  [ "$code" -eq 2 ] || fail "usage '$args': exit $code"
+  check "usage '$args'" 2 "" "" --data-dir "$work/data" account login $args
 done
 
 if grep -rqE 'secret-token|secret-access|secret-refresh|fake-code-|ya29\.' "$work"/*.out "$work"/*.err "$work"/*.page; then
   fail "a token or a code reached the output"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "zorvctl account login: all passed"
+check_summary

@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/check.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
+# shellcheck disable=SC2016 # xdg-user-dirs expands $HOME itself
 echo 'XDG_DOWNLOAD_DIR="$HOME/Загрузки"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 exports="$HOME/Загрузки/ZorvApp/exports"
 export ZORVAPP_SECRET_STORE="file:$work/secrets.json"

@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/check.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
+# shellcheck disable=SC2016 # xdg-user-dirs expands $HOME itself
 echo 'XDG_DOWNLOAD_DIR="$HOME/Загрузки"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 docs="$HOME/Загрузки/ZorvApp/documents"
 export ZORVAPP_SECRET_STORE="file:$work/secrets.json"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the zorvctl scripts that need a fake disk; they set $fake (the zorv-fake-disk
 # program), $work (a scratch folder) and the array $pids (killed on exit).
 

@@ -6,6 +6,7 @@ ctl=$1
 fake=$2
 work=$(mktemp -d)
 pids=()
+# shellcheck disable=SC2154 # p is the trap's own loop variable
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export ZORVAPP_SECRET_STORE="file:$work/secrets.json"
 

@@ -197,6 +197,7 @@ done
 
 # A change whose write fails (here the file may not grow) is reported, not passed over.
 kept=$("$ctl" "${trash[@]}" drops new | field id)
+# shellcheck disable=SC2016 # the inner shell expands $0 and $@
 check --command "trash write fails" 1 "" ".*the change of '$kept' was not stored" \
   bash -c 'trap "" XFSZ; ulimit -f 1; exec "$0" "$@"' "$ctl" "${trash[@]}" drops trash "$kept"
 check "trash write failed, record kept" 0 ".*\"deletedAt\":null.*" "" "${trash[@]}" db get drops "$kept"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "ui/config_map/config_map_strings_input.h"
-#include "ui/drop_edit/drop_edit_support.h"
+#include "ui/support/gui_fixture.h"
+#include "ui/support/screen_helpers.h"
 
 namespace zorv::testing {
 namespace {

@@ -47,7 +47,7 @@ class FlowSortScreenTest : public FlowScreensTest {
       ids.push_back(drop.id);
     return ids;
   }
-  std::string key(const std::string& dropId) { return storedDrop(dropId).flows.find("f")->second; }
+  std::string key(const std::string& dropId) { return stored(dropId).flows.find("f")->second; }
 
   static constexpr std::int64_t kKeyStart = 1'700'000'000'000'000;
 };
@@ -78,12 +78,12 @@ TEST_F(FlowSortScreenTest, DraggingTheLastDropToTheTopKeysItAnHourBeforeTheFirst
   storeFlowOf(3);
   openSort("f");
   EXPECT_EQ(listedIds(), (std::vector<std::string>{"d0", "d1", "d2"}));
-  const std::string before1 = storedDrop("d1").updatedAt;
+  const std::string before1 = stored("d1").updatedAt;
   body().dropRowAt(2, 0);
   ASSERT_TRUE(waitUntil([this] { return listedIds().front() == "d2"; }));
   EXPECT_EQ(parseTimestamp(key("d2")), kKeyStart - kHour);
   EXPECT_EQ(listedIds(), (std::vector<std::string>{"d2", "d0", "d1"}));
-  EXPECT_EQ(storedDrop("d1").updatedAt, before1);  // only the moved drop is written
+  EXPECT_EQ(stored("d1").updatedAt, before1);  // only the moved drop is written
   settle();
   // The list on screen follows.
   auto items = findAll<DropListItem>(page());

@@ -1,6 +1,5 @@
 #include "ui/screens/drop/drop_edit_screen.h"
 
-#include <glibmm/main.h>
 #include <gtkmm/label.h>
 
 #include <utility>
@@ -23,11 +22,6 @@ namespace zorv {
 
 namespace {
 
-void clearSlot(Gtk::Box& slot) {
-  for (Gtk::Widget* child : slot.get_children())
-    gtk_widget_destroy(child->gobj());
-}
-
 // The last keystrokes may still wait for their delayed save, and are written first; then a new
 // drop that stayed blank is removed (through the deletion log, as it may have been synced).
 Task<void> leaveDrop(DropEditCubit& editor, std::optional<std::string> newId) {
@@ -48,8 +42,11 @@ DropEditScreen::DropEditScreen(bool opensNewDrop)
       appReadonly_(appSettingsCubit().state().readonly),
       opensNewDrop_(opensNewDrop),
       settings_(appSettingsCubit().state()),
-      barSlot_(Gtk::ORIENTATION_VERTICAL),
-      bodySlot_(Gtk::ORIENTATION_VERTICAL) {
+      slots_({.barKey = [this] { return barKey(); },
+              .bodyKey = [this] { return bodyKey(); },
+              .buildBar = [this] { buildBar(); },
+              .buildBody = [this] { buildBody(); },
+              .refreshed = [this] { placeFirstFocus(); }}) {
   logDebug("---------- build DropEditScreen ----------");
   form_ = std::make_unique<DropFormCubit>(
       editor_, DropFormControls{.setTitle =
@@ -62,15 +59,15 @@ DropEditScreen::DropEditScreen(bool opensNewDrop)
                                       if (richEditor_ != nullptr)
                                         richEditor_->setDelta(Json(body));
                                     }});
-  pack_start(barSlot_, Gtk::PACK_SHRINK);
-  pack_start(bodySlot_, Gtk::PACK_EXPAND_WIDGET);
-  refresh();
+  pack_start(slots_.barSlot(), Gtk::PACK_SHRINK);
+  pack_start(slots_.bodySlot(), Gtk::PACK_EXPAND_WIDGET);
+  slots_.refresh();
   dropSubscription_ = editor_.listen([this](const DropDoc&) {
     noteContent();
-    scheduleRefresh();
+    slots_.scheduleRefresh();
   });
   // Reopening the drop that is open already publishes no new drop, only the form's take-over.
-  formSubscription_ = form_->listen([this](const DropFormState&) { scheduleRefresh(); });
+  formSubscription_ = form_->listen([this](const DropFormState&) { slots_.scheduleRefresh(); });
   signal_key_press_event().connect(sigc::mem_fun(*this, &DropEditScreen::onKeyPress));
   settingsSubscription_ =
       appSettingsCubit().listen([this](const AppSettings& settings) { onSettings(settings); });
@@ -93,7 +90,7 @@ std::function<void(bool)> DropEditScreen::loadListener() {
     notFound_ = true;
     // Nothing this screen shows may edit the drop that happens to be open.
     form_->close();
-    scheduleRefresh();
+    slots_.scheduleRefresh();
   };
 }
 
@@ -102,6 +99,10 @@ DropEditMode DropEditScreen::mode() const {
                       .viewOnly = viewOnly_,
                       .appReadonly = appReadonly_,
                       .dropReadonly = editor_.latest().options.readonly};
+}
+
+DropEditScreen::BarKey DropEditScreen::barKey() const {
+  return BarKey{.notFound = notFound_, .opening = form_->state().id.empty(), .mode = mode()};
 }
 
 DropEditScreen::BodyKey DropEditScreen::bodyKey() const {
@@ -121,36 +122,10 @@ DropEditScreen::BodyKey DropEditScreen::bodyKey() const {
   return key;
 }
 
-void DropEditScreen::scheduleRefresh() {
-  if (refreshScheduled_)
-    return;
-  refreshScheduled_ = true;
-  Glib::signal_idle().connect_once([this, life = std::weak_ptr<bool>(life_)] {
-    if (life.expired())
-      return;
-    refreshScheduled_ = false;
-    refresh();
-  });
-}
-
-void DropEditScreen::refresh() {
-  const BarKey barKey{.notFound = notFound_, .opening = form_->state().id.empty(), .mode = mode()};
-  if (barKey_ != barKey) {
-    barKey_ = barKey;
-    rebuildBar();
-  }
-  const BodyKey key = bodyKey();
-  if (bodyKey_ != key) {
-    bodyKey_ = key;
-    rebuildBody();
-  }
-  placeFirstFocus();
-}
-
 void DropEditScreen::placeFirstFocus() {
   const std::string& id = form_->state().id;
   // Before the take-over the body may still show the drop opened before.
-  if (focusPlaced_ || id.empty() || id != bodyKey_->id || titleField_ == nullptr)
+  if (focusPlaced_ || id.empty() || id != slots_.body().id || titleField_ == nullptr)
     return;
   focusPlaced_ = true;
   if (titleField_->get_text().empty())
@@ -186,45 +161,42 @@ bool DropEditScreen::on_focus(Gtk::DirectionType direction) {
       (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD))
     return Gtk::Box::on_focus(direction);
   // The toolbar comes after the text it formats: Tab leads from the title into the text.
-  return moveFocusInOrder({&barSlot_, titleField_, bodyEditor_, toolbar_}, direction);
+  return moveFocusInOrder({&slots_.barSlot(), titleField_, bodyEditor_, toolbar_}, direction);
 }
 
-void DropEditScreen::rebuildBar() {
-  clearSlot(barSlot_);
+void DropEditScreen::buildBar() {
   auto* bar = Gtk::make_managed<DropEditAppBar>(
-      DropEditAppBar::Options{.mode = barKey_->mode,
-                              .hasDrop = !notFound_ && !barKey_->opening,
+      DropEditAppBar::Options{.mode = slots_.bar().mode,
+                              .hasDrop = !notFound_ && !slots_.bar().opening,
                               .onSwitchTap =
                                   [this] {
                                     const DropEditMode next = afterSwitchTap(mode());
                                     viewOnly_ = next.viewOnly;
-                                    scheduleRefresh();
+                                    slots_.scheduleRefresh();
                                   },
                               .onSwitchLongPress =
                                   [this] {
                                     const DropEditMode next = afterSwitchLongPress(mode());
                                     forceEdit_ = next.forceEdit;
-                                    scheduleRefresh();
+                                    slots_.scheduleRefresh();
                                   }});
-  barSlot_.pack_start(*bar, Gtk::PACK_SHRINK);
-  bar->show_all();
+  slots_.barSlot().pack_start(*bar, Gtk::PACK_SHRINK);
 }
 
-void DropEditScreen::rebuildBody() {
-  clearSlot(bodySlot_);
+void DropEditScreen::buildBody() {
   titleField_ = nullptr;
   richEditor_ = nullptr;
   bodyEditor_ = nullptr;
   toolbar_ = nullptr;
-  const BodyKey& key = *bodyKey_;
+  const BodyKey& key = slots_.body();
   if (key.opening)
     return;
   if (key.notFound) {
     auto* label = Gtk::make_managed<Gtk::Label>(tr("app.elementNotFound"));
     label->set_vexpand(true);
-    bodySlot_.pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    slots_.bodySlot().pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
   } else if (key.readView) {
-    bodySlot_.pack_start(
+    slots_.bodySlot().pack_start(
         *Gtk::make_managed<DropView>(editor_, settings_.fontScale, settings_.lineHeight),
         Gtk::PACK_EXPAND_WIDGET);
   } else {
@@ -235,7 +207,7 @@ void DropEditScreen::rebuildBody() {
                                                       noteContent();
                                                     });
     titleField_->signal_activate().connect([this] { focusBody(); });
-    bodySlot_.pack_start(*titleField_, Gtk::PACK_SHRINK);
+    slots_.bodySlot().pack_start(*titleField_, Gtk::PACK_SHRINK);
     if (drop.type == DropType::list) {
       auto* list =
           Gtk::make_managed<IndexList>(drop.body, settings_.fontScale, settings_.lineHeight,
@@ -247,12 +219,11 @@ void DropEditScreen::rebuildBody() {
       list->set_margin_start(8);
       list->set_margin_end(8);
       list->set_vexpand(true);
-      bodySlot_.pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
+      slots_.bodySlot().pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
     } else {
-      buildTextEditor(bodySlot_, drop);
+      buildTextEditor(slots_.bodySlot(), drop);
     }
   }
-  bodySlot_.show_all();
 }
 
 void DropEditScreen::buildTextEditor(Gtk::Box& body, const DropDoc& drop) {
@@ -264,7 +235,7 @@ void DropEditScreen::buildTextEditor(Gtk::Box& body, const DropDoc& drop) {
     noteContent();
   });
   bodyEditor_ = richEditor_;
-  const ToolbarPlacement placement = bodyKey_->toolbar;
+  const ToolbarPlacement placement = slots_.body().toolbar;
   if (placement != ToolbarPlacement::hidden)
     toolbar_ = Gtk::make_managed<EditorToolbar>(*richEditor_);
   if (placement == ToolbarPlacement::top)
@@ -292,7 +263,7 @@ void DropEditScreen::onSettings(const AppSettings& settings) {
     richEditor_->setStyle(after);
   if (titleField_ != nullptr)
     titleField_->setFontScale(settings_.fontScale);
-  scheduleRefresh();
+  slots_.scheduleRefresh();
 }
 
 }  // namespace zorv

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/app_settings.h"
@@ -14,6 +13,7 @@
 #include "notes/drop_form_logic.h"
 #include "runtime/subscription.h"
 #include "ui/editor/rich_text_editor.h"
+#include "ui/widgets/keyed_slots.h"
 
 namespace zorv {
 
@@ -59,13 +59,10 @@ class DropEditScreen : public Gtk::Box {
   };
 
   DropEditMode mode() const;
+  BarKey barKey() const;
   BodyKey bodyKey() const;
-  // Rebuilds what changed once the current event handler has returned: a handler may belong to
-  // a widget that is replaced.
-  void scheduleRefresh();
-  void refresh();
-  void rebuildBar();
-  void rebuildBody();
+  void buildBar();
+  void buildBody();
   void buildTextEditor(Gtk::Box& body, const DropDoc& drop);
   RichTextEditor::Style editorStyle() const;
   void onSettings(const AppSettings& settings);
@@ -88,16 +85,12 @@ class DropEditScreen : public Gtk::Box {
   bool notFound_ = false;
   AppSettings settings_;
   std::unique_ptr<DropFormCubit> form_;
-  Gtk::Box barSlot_;
-  Gtk::Box bodySlot_;
-  std::optional<BarKey> barKey_;
-  std::optional<BodyKey> bodyKey_;
+  KeyedSlots<BarKey, BodyKey> slots_;
   DropTitleField* titleField_ = nullptr;
   RichTextEditor* richEditor_ = nullptr;
   // The rich-text editor or the list editor, and the formatting toolbar; null when not shown.
   Gtk::Widget* bodyEditor_ = nullptr;
   Gtk::Widget* toolbar_ = nullptr;
-  bool refreshScheduled_ = false;
   Subscription dropSubscription_;
   Subscription formSubscription_;
   Subscription settingsSubscription_;

@@ -1,6 +1,5 @@
 #include "ui/screens/flow/flow_edit_screen.h"
 
-#include <glibmm/main.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -24,11 +23,6 @@ namespace {
 
 constexpr int kGap = 10;
 
-void clearSlot(Gtk::Box& slot) {
-  for (Gtk::Widget* child : slot.get_children())
-    gtk_widget_destroy(child->gobj());
-}
-
 // The flow's title as a second-level heading.
 std::string titleHtml(const std::string& title) {
   return deltaToHtml(
@@ -43,22 +37,24 @@ FlowEditScreen::FlowEditScreen(FilePicker picker)
       picker_(std::move(picker)),
       appReadonly_(appSettingsCubit().state().readonly),
       settings_(appSettingsCubit().state()),
-      barSlot_(Gtk::ORIENTATION_VERTICAL),
-      bodySlot_(Gtk::ORIENTATION_VERTICAL) {
+      slots_({.barKey = [this] { return barKey(); },
+              .bodyKey = [this] { return bodyKey(); },
+              .buildBar = [this] { buildBar(); },
+              .buildBody = [this] { buildBody(); }}) {
   logDebug("---------- build FlowEditScreen ----------");
   form_ = std::make_unique<FlowFormCubit>(editor_, [this](const FlowDoc& flow) {
     if (titleField_ != nullptr)
       titleField_->setTitle(flow.title);
   });
-  pack_start(barSlot_, Gtk::PACK_SHRINK);
-  pack_start(bodySlot_, Gtk::PACK_EXPAND_WIDGET);
-  refresh();
-  flowSubscription_ = editor_.listen([this](const FlowDoc&) { scheduleRefresh(); });
+  pack_start(slots_.barSlot(), Gtk::PACK_SHRINK);
+  pack_start(slots_.bodySlot(), Gtk::PACK_EXPAND_WIDGET);
+  slots_.refresh();
+  flowSubscription_ = editor_.listen([this](const FlowDoc&) { slots_.scheduleRefresh(); });
   settingsSubscription_ = appSettingsCubit().listen([this](const AppSettings& settings) {
     settings_ = settings;
     if (titleField_ != nullptr)
       titleField_->setFontScale(settings_.fontScale);
-    scheduleRefresh();
+    slots_.scheduleRefresh();
   });
   show_all();
 }
@@ -75,85 +71,64 @@ std::function<void(bool)> FlowEditScreen::loadListener() {
       return;
     notFound_ = true;
     form_->close();
-    scheduleRefresh();
+    slots_.scheduleRefresh();
   };
 }
 
-FlowEditScreen::Key FlowEditScreen::key() const {
+bool FlowEditScreen::switchLocked() const {
+  return appReadonly_ || editor_.latest().options.readonly;
+}
+
+FlowEditScreen::BarKey FlowEditScreen::barKey() const {
   if (notFound_)
-    return Key{.notFound = true};
+    return BarKey{.notFound = true};
+  return BarKey{.id = editor_.latest().id,
+                .readView = switchLocked() || viewOnly_,
+                .switchLocked = switchLocked()};
+}
+
+FlowEditScreen::BodyKey FlowEditScreen::bodyKey() const {
+  if (notFound_)
+    return BodyKey{.notFound = true};
   const FlowDoc& flow = editor_.latest();
-  const bool flowReadonly = flow.options.readonly;
-  Key key{.id = flow.id,
-          .readView = appReadonly_ || viewOnly_ || flowReadonly,
-          .switchLocked = appReadonly_ || flowReadonly,
-          .fontScale = settings_.fontScale,
-          .lineHeight = settings_.lineHeight};
-  if (key.readView)
+  BodyKey key{.id = flow.id, .readView = switchLocked() || viewOnly_};
+  if (key.readView) {
     key.viewTitle = flow.title;
+    key.fontScale = settings_.fontScale;
+    key.lineHeight = settings_.lineHeight;
+  }
   return key;
 }
 
-void FlowEditScreen::scheduleRefresh() {
-  if (refreshScheduled_)
-    return;
-  refreshScheduled_ = true;
-  Glib::signal_idle().connect_once([this, life = std::weak_ptr<bool>(life_)] {
-    if (life.expired())
-      return;
-    refreshScheduled_ = false;
-    refresh();
-  });
-}
-
-void FlowEditScreen::refresh() {
-  const Key next = key();
-  if (key_ == next)
-    return;
-  const bool barChanged = !key_ || key_->notFound != next.notFound || key_->id != next.id ||
-                          key_->readView != next.readView ||
-                          key_->switchLocked != next.switchLocked;
-  const bool bodyChanged =
-      !key_ || key_->notFound != next.notFound || key_->id != next.id ||
-      key_->readView != next.readView || key_->viewTitle != next.viewTitle ||
-      (next.readView && (key_->fontScale != next.fontScale || key_->lineHeight != next.lineHeight));
-  key_ = next;
-  if (barChanged)
-    rebuildBar();
-  if (bodyChanged)
-    rebuildBody();
-}
-
-void FlowEditScreen::rebuildBar() {
-  clearSlot(barSlot_);
+void FlowEditScreen::buildBar() {
+  const BarKey& key = slots_.bar();
   auto* bar = Gtk::make_managed<FlowEditAppBar>(FlowEditAppBar::Options{
-      .flowId = key_->id,
-      .showsView = key_->readView,
-      .switchLocked = key_->switchLocked,
-      .hasFlow = !key_->notFound,
+      .flowId = key.id,
+      .showsView = key.readView,
+      .switchLocked = key.switchLocked,
+      .hasFlow = !key.notFound,
       .onSwitchTap =
           [this] {
             viewOnly_ = !viewOnly_;
-            scheduleRefresh();
+            slots_.scheduleRefresh();
           },
   });
-  barSlot_.pack_start(*bar, Gtk::PACK_SHRINK);
-  bar->show_all();
+  slots_.barSlot().pack_start(*bar, Gtk::PACK_SHRINK);
 }
 
-void FlowEditScreen::rebuildBody() {
-  clearSlot(bodySlot_);
+void FlowEditScreen::buildBody() {
+  const BodyKey& key = slots_.body();
   titleField_ = nullptr;
-  if (key_->notFound) {
+  if (key.notFound) {
     auto* label = Gtk::make_managed<Gtk::Label>(tr("app.elementNotFound"));
     label->set_vexpand(true);
-    bodySlot_.pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
-  } else if (key_->readView) {
-    auto* view = Gtk::make_managed<PreviewHtml>(titleHtml(key_->viewTitle), settings_.fontScale,
+    slots_.bodySlot().pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+  } else if (key.readView) {
+    auto* view = Gtk::make_managed<PreviewHtml>(titleHtml(key.viewTitle), settings_.fontScale,
                                                 settings_.lineHeight);
     view->set_vexpand(true);
     view->textView().get_accessible()->set_name(tr("flow.view.name"));
-    bodySlot_.pack_start(*view, Gtk::PACK_EXPAND_WIDGET);
+    slots_.bodySlot().pack_start(*view, Gtk::PACK_EXPAND_WIDGET);
   } else {
     const FlowDoc& flow = editor_.latest();
     auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -173,9 +148,8 @@ void FlowEditScreen::rebuildBody() {
     form->set_margin_end(8);
     column->pack_start(*form, Gtk::PACK_SHRINK);
     scroll->add(*column);
-    bodySlot_.pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
+    slots_.bodySlot().pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
   }
-  bodySlot_.show_all();
 }
 
 }  // namespace zorv

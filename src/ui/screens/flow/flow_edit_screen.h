@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/app_settings.h"
@@ -12,6 +11,7 @@
 #include "notes/flow_form_cubit.h"
 #include "runtime/subscription.h"
 #include "ui/screens/data/file_picker.h"
+#include "ui/widgets/keyed_slots.h"
 
 namespace zorv {
 
@@ -31,23 +31,32 @@ class FlowEditScreen : public Gtk::Box {
   std::function<void(bool loaded)> loadListener();
 
  private:
-  struct Key {
+  struct BarKey {
     bool notFound = false;
     std::string id{};
     bool readView = false;
     bool switchLocked = false;
-    std::string viewTitle{};  // only the read view shows it
+
+    bool operator==(const BarKey&) const = default;
+  };
+  struct BodyKey {
+    bool notFound = false;
+    std::string id{};
+    bool readView = false;
+    // Only the read view shows the title, built for one text size and line height.
+    std::string viewTitle{};
     double fontScale = 0;
     double lineHeight = 0;
 
-    bool operator==(const Key&) const = default;
+    bool operator==(const BodyKey&) const = default;
   };
 
-  Key key() const;
-  void scheduleRefresh();
-  void refresh();
-  void rebuildBar();
-  void rebuildBody();
+  // The app or the flow is read-only: only the view is shown.
+  bool switchLocked() const;
+  BarKey barKey() const;
+  BodyKey bodyKey() const;
+  void buildBar();
+  void buildBody();
 
   FlowEditCubit& editor_;
   FilePicker picker_;
@@ -57,11 +66,8 @@ class FlowEditScreen : public Gtk::Box {
   bool notFound_ = false;
   AppSettings settings_;
   std::unique_ptr<FlowFormCubit> form_;
-  Gtk::Box barSlot_;
-  Gtk::Box bodySlot_;
-  std::optional<Key> key_;
+  KeyedSlots<BarKey, BodyKey> slots_;
   DropTitleField* titleField_ = nullptr;
-  bool refreshScheduled_ = false;
   Subscription flowSubscription_;
   Subscription settingsSubscription_;
 };

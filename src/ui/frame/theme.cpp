@@ -66,8 +66,10 @@ bool Theme::setWindowWidth(double width) {
   if (next.size == sizes_.size && !sizesProvider_->to_string().empty())
     return false;
   sizes_ = next;
-  loadCss(sizesProvider_,
-          ".zorv-root { font-size: " + std::to_string(static_cast<int>(next.size)) + "px; }");
+  // Dialogs are windows of their own and popovers hang off the window: neither is inside the
+  // root, so its size is set on them too.
+  loadCss(sizesProvider_, ".zorv-root, .base-dialog, popover { font-size: " +
+                              std::to_string(static_cast<int>(next.size)) + "px; }");
   return true;
 }
 

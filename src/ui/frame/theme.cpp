@@ -1,5 +1,6 @@
 #include "ui/frame/theme.h"
 
+#include <gtkmm/icontheme.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
@@ -31,6 +32,17 @@ void loadCss(const Glib::RefPtr<Gtk::CssProvider>& provider, const std::string& 
   }
 }
 
+// Adwaita lacks a few icons the app shows; they come from an icon-theme folder of our own.
+void addAppIcons() {
+  auto icons = Gtk::IconTheme::get_default();
+  const std::string folder = (assetsDir() / "icons").string();
+  for (const Glib::ustring& path : icons->get_search_path()) {
+    if (path == folder)
+      return;
+  }
+  icons->append_search_path(folder);
+}
+
 }  // namespace
 
 Theme::Theme()
@@ -42,6 +54,7 @@ Theme::Theme()
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   Gtk::StyleContext::add_provider_for_screen(screen, sizesProvider_,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  addAppIcons();
 }
 
 Theme::~Theme() {

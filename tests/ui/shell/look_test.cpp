@@ -112,17 +112,65 @@ std::vector<std::pair<std::string, std::string>> symbolicIconNames() {
   return found;
 }
 
-TEST_F(LookTest, EveryIconTheAppNamesIsInTheAdwaitaTheme) {
-  auto icons = Gtk::IconTheme::create();
-  icons->set_custom_theme("Adwaita");
-  const auto names = symbolicIconNames();
+// Where the app's own icons are, in an icon-theme folder layout.
+fs::path ownIcon(const std::string& name) {
+  return fs::path(ZORV_SOURCE_DIR) / "assets/icons/hicolor/scalable/actions" / (name + ".svg");
+}
+
+TEST_F(LookTest, EveryIconTheAppNamesIsInAdwaitaOrOurOwnFolder) {
+  // Start-up adds our folder to the default theme's search path.
+  Theme theme;
+  auto adwaita = Gtk::IconTheme::create();
+  adwaita->set_custom_theme("Adwaita");
+  auto shown = Gtk::IconTheme::get_default();
   std::set<std::string> seen;
-  for (const auto& [icon, file] : names) {
+  std::set<std::string> own;
+  for (const auto& [icon, file] : symbolicIconNames()) {
     seen.insert(icon);
-    EXPECT_TRUE(icons->has_icon(icon)) << icon << " in " << file;
+    if (fs::exists(ownIcon(icon)))
+      own.insert(icon);
+    else
+      EXPECT_TRUE(adwaita->has_icon(icon)) << icon << " in " << file;
+    EXPECT_TRUE(shown->has_icon(icon)) << icon << " in " << file;
   }
   // The scan found the sources.
   EXPECT_TRUE(seen.count("format-text-bold-symbolic"));
+  EXPECT_EQ(own, (std::set<std::string>{"zorv-format-code-symbolic", "zorv-format-heading-symbolic",
+                                        "zorv-format-quote-symbolic"}));
+}
+
+TEST_F(LookTest, OurIconsTakeTheTextColourInTheDarkTheme) {
+  Theme theme;
+  theme.apply(true);
+  // A fresh widget of the root's class: the window itself fades between the themes.
+  Gtk::Label text("text");
+  text.get_style_context()->add_class("zorv-root");
+  const Gdk::RGBA colour = text.get_style_context()->get_color(text.get_state_flags());
+  ASSERT_GT(luminance(colour), 0.5);
+  for (const char* name : {"zorv-format-quote-symbolic", "zorv-format-code-symbolic",
+                           "zorv-format-heading-symbolic"}) {
+    Gtk::IconInfo info = Gtk::IconTheme::get_default()->lookup_icon(name, 32);
+    ASSERT_TRUE(info) << name;
+    EXPECT_EQ(fs::path(info.get_filename()), ownIcon(name));
+    bool wasSymbolic = false;
+    const auto pixels = info.load_symbolic(text.get_style_context(), wasSymbolic);
+    EXPECT_TRUE(wasSymbolic) << name;
+    // Every visible pixel is drawn in the text's colour, none in the file's dark grey.
+    int drawn = 0;
+    const guint8* data = pixels->get_pixels();
+    for (int y = 0; y < pixels->get_height(); ++y) {
+      for (int x = 0; x < pixels->get_width(); ++x) {
+        const guint8* at = data + y * pixels->get_rowstride() + x * pixels->get_n_channels();
+        if (at[3] < 128)
+          continue;
+        ++drawn;
+        Gdk::RGBA seen;
+        seen.set_rgba(at[0] / 255.0, at[1] / 255.0, at[2] / 255.0);
+        EXPECT_GT(luminance(seen), 0.5) << name << " at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(drawn, 100) << name;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What every screen shares: the sheet's colours in both themes and the icons the app names.
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/icontheme.h>
 #include <gtkmm/label.h>
+#include <gtkmm/listbox.h>
 
 #include <cmath>
 #include <filesystem>
@@ -86,6 +88,65 @@ TEST_F(LookTest, SheetsAreOnTheWindowsBackgroundWithReadableText) {
     for (Gtk::Widget* shown : {static_cast<Gtk::Widget*>(text), row->get_child()}) {
       const Gdk::RGBA front = shown->get_style_context()->get_color(shown->get_state_flags());
       EXPECT_GE(contrast(front, back), 4.5) << "dark " << dark << ": " << front.to_string();
+    }
+    closeBottomSheet();
+    pumpEvents();
+  }
+}
+
+// The window as drawn, in 8-bit RGB.
+Cairo::RefPtr<Cairo::ImageSurface> drawWindow(Gtk::Window& window) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, window.get_allocated_width(),
+                                             window.get_allocated_height());
+  auto cr = Cairo::Context::create(surface);
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+  surface->flush();
+  return surface;
+}
+
+Gdk::RGBA pixel(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y) {
+  const unsigned char* at = surface->get_data() + y * surface->get_stride() + x * 4;
+  Gdk::RGBA colour;
+  colour.set_rgba(at[2] / 255.0, at[1] / 255.0, at[0] / 255.0);
+  return colour;
+}
+
+double distance(const Gdk::RGBA& a, const Gdk::RGBA& b) {
+  return std::fabs(a.get_red() - b.get_red()) + std::fabs(a.get_green() - b.get_green()) +
+         std::fabs(a.get_blue() - b.get_blue());
+}
+
+TEST_F(LookTest, SheetsHaveRoundedTopCorners) {
+  Theme theme;
+  // The page behind the sheet has the app's colours, without the fade between the themes.
+  window_->get_style_context()->add_class("zorv-root");
+  auto steady = Gtk::CssProvider::create();
+  steady->load_from_data(".zorv-root { transition: none; }");
+  window_->get_style_context()->add_provider(steady, GTK_STYLE_PROVIDER_PRIORITY_USER);
+  for (const bool dark : {false, true}) {
+    theme.apply(dark);
+    // A list paints a background of its own right up to the sheet's sides.
+    auto* content = Gtk::make_managed<Gtk::ListBox>();
+    for (const char* text : {"one", "two"})
+      content->append(*Gtk::make_managed<Gtk::Label>(text));
+    openBottomSheet(content);
+    pumpEvents();
+    Gtk::Widget* sheet = ancestorWithClass(*content, "bottom-sheet");
+    ASSERT_NE(sheet, nullptr);
+    int left = 0;
+    int top = 0;
+    sheet->translate_coordinates(*window_, 0, 0, left, top);
+    const int right = left + sheet->get_allocated_width() - 1;
+    const auto surface = drawWindow(*window_);
+    const Gdk::RGBA inside = pixel(surface, (left + right) / 2, top + 4);
+    const Gdk::RGBA page = pixel(surface, (left + right) / 2, top - 30);
+    ASSERT_GT(distance(inside, page), 0.05) << "dark " << dark;
+    for (const int x : {left + 2, right - 2}) {
+      // Outside the curve the dimmed page shows (darkened a little by the sheet's shadow).
+      const Gdk::RGBA corner = pixel(surface, x, top + 2);
+      EXPECT_LT(distance(corner, page), distance(corner, inside))
+          << "dark " << dark << " x " << x << ": " << corner.to_string() << " page "
+          << page.to_string() << " sheet " << inside.to_string();
     }
     closeBottomSheet();
     pumpEvents();

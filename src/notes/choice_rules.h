@@ -96,7 +96,6 @@ using CalendarDay = std::chrono::year_month_day;
 // The earliest day a document date can take.
 inline constexpr CalendarDay kFirstCalendarDay{std::chrono::year{1950}, std::chrono::January,
                                                std::chrono::day{1}};
-inline constexpr int kCalendarHeight = 420;
 
 // "yyyy-MM-dd" naming a real day; none otherwise.
 std::optional<CalendarDay> parseIsoDay(std::string_view text);

@@ -6,7 +6,6 @@
 #include <gtkmm/gestureswipe.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/image.h>
-#include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/togglebutton.h>
 
@@ -26,10 +25,9 @@ namespace zorv {
 namespace {
 
 struct ButtonSpec {
-  const char* icon;   // icon name, or
-  const char* glyph;  // a text shown instead
-  const char* key;    // translation of the tooltip, or
-  const char* text;   // a fixed tooltip
+  const char* icon;
+  const char* key;   // translation of the tooltip, or
+  const char* text;  // a fixed tooltip
   std::function<void(RichTextEditor&)> action;
   const char* format = nullptr;  // a toggle that shows whether the cursor's text has this format
   Json value = true;
@@ -37,35 +35,34 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonSpecs() {
   return {
-      {"edit-undo-symbolic", nullptr, "drop.editor.undo", nullptr,
-       [](RichTextEditor& e) { e.undo(); }},
-      {"edit-redo-symbolic", nullptr, "drop.editor.redo", nullptr,
-       [](RichTextEditor& e) { e.redo(); }},
-      {"format-text-bold-symbolic", nullptr, "drop.editor.bold", nullptr,
+      {"edit-undo-symbolic", "drop.editor.undo", nullptr, [](RichTextEditor& e) { e.undo(); }},
+      {"edit-redo-symbolic", "drop.editor.redo", nullptr, [](RichTextEditor& e) { e.redo(); }},
+      {"format-text-bold-symbolic", "drop.editor.bold", nullptr,
        [](RichTextEditor& e) { e.toggleInline("bold"); }, "bold"},
-      {"format-text-italic-symbolic", nullptr, "drop.editor.italic", nullptr,
+      {"format-text-italic-symbolic", "drop.editor.italic", nullptr,
        [](RichTextEditor& e) { e.toggleInline("italic"); }, "italic"},
-      {"format-text-underline-symbolic", nullptr, "drop.editor.underline", nullptr,
+      {"format-text-underline-symbolic", "drop.editor.underline", nullptr,
        [](RichTextEditor& e) { e.toggleInline("underline"); }, "underline"},
-      {"format-text-strikethrough-symbolic", nullptr, "drop.editor.strike", nullptr,
+      {"format-text-strikethrough-symbolic", "drop.editor.strike", nullptr,
        [](RichTextEditor& e) { e.toggleInline("strike"); }, "strike"},
-      {"insert-link-symbolic", nullptr, "drop.editor.link", nullptr,
+      {"insert-link-symbolic", "drop.editor.link", nullptr,
        [](RichTextEditor& e) { openEditorLinkDialog(e); }},
-      {"format-text-plaintext-symbolic", nullptr, "drop.editor.clearFormat", nullptr,
+      {"format-text-plaintext-symbolic", "drop.editor.clearFormat", nullptr,
        [](RichTextEditor& e) { e.clearFormatting(); }},
-      {"view-list-ordered-symbolic", nullptr, "drop.editor.orderedList", nullptr,
+      {"view-list-ordered-symbolic", "drop.editor.orderedList", nullptr,
        [](RichTextEditor& e) { e.toggleLine("list", "ordered"); }, "list", "ordered"},
-      {"view-list-bullet-symbolic", nullptr, "drop.editor.bulletList", nullptr,
+      {"view-list-bullet-symbolic", "drop.editor.bulletList", nullptr,
        [](RichTextEditor& e) { e.toggleLine("list", "bullet"); }, "list", "bullet"},
       // An empty box: a ticked one reads as a button that is on.
-      {"checkbox-symbolic", nullptr, "drop.editor.checkList", nullptr,
+      {"checkbox-symbolic", "drop.editor.checkList", nullptr,
        [](RichTextEditor& e) { e.toggleLine("list", "unchecked"); }, "list", "unchecked"},
-      {nullptr, "❝", "drop.editor.quote", nullptr,
+      // Adwaita has no quote, code block or heading icons: these three are our own.
+      {"zorv-format-quote-symbolic", "drop.editor.quote", nullptr,
        [](RichTextEditor& e) { e.toggleLine("blockquote", true); }, "blockquote"},
-      {nullptr, "</>", "drop.editor.codeBlock", nullptr,
+      {"zorv-format-code-symbolic", "drop.editor.codeBlock", nullptr,
        [](RichTextEditor& e) { e.toggleLine("code-block", true); }, "code-block"},
-      {nullptr, "T", nullptr, "Header 3", [](RichTextEditor& e) { e.toggleLine("header", 3); },
-       "header", 3},
+      {"zorv-format-heading-symbolic", nullptr, "Header 3",
+       [](RichTextEditor& e) { e.toggleLine("header", 3); }, "header", 3},
   };
 }
 
@@ -97,8 +94,8 @@ class EditorToolbar::Impl {
   Gtk::Image arrowIcon_;
   std::vector<std::unique_ptr<Gtk::Button>> buttons_;
   std::vector<std::pair<Gtk::ToggleButton*, ButtonSpec>> toggles_;
-  bool syncing_ = false;             // set_active emits "clicked": not a user's click
-  std::vector<Gtk::Widget*> faces_;  // the icon or glyph of each button
+  bool syncing_ = false;            // set_active emits "clicked": not a user's click
+  std::vector<Gtk::Image*> faces_;  // the icon of each button
   Glib::RefPtr<Gtk::GestureSwipe> swipe_;
   EditorToolbarParams params_;
   EditorToolbarFit fit_;
@@ -125,17 +122,8 @@ EditorToolbar::Impl::Impl(EditorToolbar& owner, RichTextEditor& editor)
     button->set_relief(Gtk::RELIEF_NONE);
     button->set_focus_on_click(false);
     button->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    Gtk::Widget* face = nullptr;
-    if (spec.icon) {
-      auto* image = Gtk::make_managed<Gtk::Image>();
-      image->set_from_icon_name(spec.icon, Gtk::ICON_SIZE_BUTTON);
-      face = image;
-    } else {
-      auto* label = Gtk::make_managed<Gtk::Label>(spec.glyph);
-      label->get_style_context()->add_class("editor-toolbar-glyph");
-      label->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-      face = label;
-    }
+    auto* face = Gtk::make_managed<Gtk::Image>();
+    face->set_from_icon_name(spec.icon, Gtk::ICON_SIZE_BUTTON);
     button->add(*face);
     faces_.push_back(face);
     const std::string tooltip = spec.key ? tr(spec.key) : spec.text;
@@ -307,15 +295,11 @@ void EditorToolbar::Impl::relayout(const EditorToolbarParams& params) {
   grid_.set_row_spacing(static_cast<unsigned>(std::lround(params.secondSpacing)));
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->set_size_request(size, size);
-    if (auto* image = dynamic_cast<Gtk::Image*>(faces_[i]))
-      image->set_pixel_size(static_cast<int>(std::lround(size * 0.45)));
+    faces_[i]->set_pixel_size(static_cast<int>(std::lround(size * 0.45)));
   }
   const std::string stop = percent(params.gradientStop);
   const std::string css =
       ".editor-toolbar button { padding: 0; min-width: 0; min-height: 0; }\n"
-      ".editor-toolbar-glyph { font-size: " +
-      std::to_string(static_cast<int>(std::lround(size * 0.36))) +
-      "px; font-weight: bold; }\n"
       ".editor-toolbar.narrow.more-end { background-image: linear-gradient(to right, "
       "alpha(currentColor, 0.03) 0%, alpha(currentColor, 0.03) " +
       stop +

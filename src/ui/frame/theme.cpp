@@ -1,5 +1,6 @@
 #include "ui/frame/theme.h"
 
+#include <gtkmm/icontheme.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
@@ -31,6 +32,17 @@ void loadCss(const Glib::RefPtr<Gtk::CssProvider>& provider, const std::string& 
   }
 }
 
+// Adwaita lacks a few icons the app shows; they come from an icon-theme folder of our own.
+void addAppIcons() {
+  auto icons = Gtk::IconTheme::get_default();
+  const std::string folder = (assetsDir() / "icons").string();
+  for (const Glib::ustring& path : icons->get_search_path()) {
+    if (path == folder)
+      return;
+  }
+  icons->append_search_path(folder);
+}
+
 }  // namespace
 
 Theme::Theme()
@@ -42,6 +54,7 @@ Theme::Theme()
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   Gtk::StyleContext::add_provider_for_screen(screen, sizesProvider_,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  addAppIcons();
 }
 
 Theme::~Theme() {
@@ -66,8 +79,10 @@ bool Theme::setWindowWidth(double width) {
   if (next.size == sizes_.size && !sizesProvider_->to_string().empty())
     return false;
   sizes_ = next;
-  loadCss(sizesProvider_,
-          ".zorv-root { font-size: " + std::to_string(static_cast<int>(next.size)) + "px; }");
+  // Dialogs are windows of their own and popovers hang off the window: neither is inside the
+  // root, so its size is set on them too.
+  loadCss(sizesProvider_, ".zorv-root, .base-dialog, popover { font-size: " +
+                              std::to_string(static_cast<int>(next.size)) + "px; }");
   return true;
 }
 

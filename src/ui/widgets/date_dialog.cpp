@@ -5,9 +5,11 @@
 #include <gtkmm/calendar.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "app/frame_layout.h"
 #include "app/translations.h"
 #include "documents/date_helpers.h"
 #include "notes/choice_rules.h"
@@ -69,7 +71,13 @@ void showStyledDatePicker(std::string createdAt, std::string current,
   titleLabel->set_xalign(0);
 
   auto* calendar = Gtk::make_managed<Gtk::Calendar>();
-  calendar->set_size_request(calendarWidth(useCommonTextSizes().size), kCalendarHeight);
+  // Its own width unless the dialog is narrower; its height is that of its six weeks, so no empty
+  // area is left below them.
+  const DialogMetrics metrics =
+      dialogMetrics(uiContext().window != nullptr ? windowWidth(*uiContext().window) : 0);
+  calendar->set_size_request(std::min(calendarWidth(useCommonTextSizes().size),
+                                      static_cast<int>(metrics.width - 2 * metrics.padding)),
+                             -1);
   calendar->get_accessible()->set_name(title);
   showDay(*calendar, initialCalendarDay(current, today));
   // A day outside the range (also one reached by turning the page) moves back into it.
@@ -112,8 +120,7 @@ void showStyledDatePicker(std::string createdAt, std::string current,
   children.push_back(row);
 
   Gtk::Dialog& dialog = openBaseDialog(children);
-  // The calendar spans the dialog's width, its days spread evenly.
-  calendar->set_halign(Gtk::ALIGN_FILL);
+  calendar->set_halign(Gtk::ALIGN_CENTER);
   calendar->set_hexpand(true);
   row->set_halign(Gtk::ALIGN_END);
   row->set_hexpand(true);

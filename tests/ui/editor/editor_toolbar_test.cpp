@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/grid.h>
+#include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/togglebutton.h>
 
@@ -139,6 +140,12 @@ TEST_F(ToolbarTest, WideWindowsShowAllFourteenButtonsInOrder) {
   EXPECT_EQ(grid().get_column_spacing(), 23u);  // (1200 - 14 × 64) / 13
   EXPECT_EQ(button("Bold").get_tooltip_text(), "Bold");
   EXPECT_EQ(button("Header 3").get_tooltip_text(), "Header 3");
+  // Each button shows a symbolic icon, which GTK recolours for the dark theme.
+  for (const std::string& name : kAllButtons) {
+    auto* icon = dynamic_cast<Gtk::Image*>(button(name).get_child());
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_TRUE(icon->property_icon_name().get_value().raw().ends_with("-symbolic")) << name;
+  }
 }
 
 TEST_F(ToolbarTest, AtWidth600TenButtonsShowAndASwipeLeftShowsButtons5To14) {

@@ -3,11 +3,14 @@
 #include <gtkmm/calendar.h>
 #include <gtkmm/dialog.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/frame_layout.h"
 #include "notes/choice_rules.h"
+#include "ui/frame/theme.h"
 #include "ui/frame/ui_context.h"
 #include "ui/sheets/sheets_fixture.h"
 #include "ui/widgets/styled_date_edit.h"
@@ -95,14 +98,6 @@ TEST_F(DateDialogTest, DaysOutsideTheRangeMoveBackIntoIt) {
       &criticals);
   Gtk::Dialog& dialog = show("", "2001-02-03");
   Gtk::Calendar& calendar = calendarOf(dialog);
-  int width = 0;
-  int height = 0;
-  calendar.get_size_request(width, height);
-  EXPECT_EQ(height, 420);
-  EXPECT_EQ(width, calendarWidth(useCommonTextSizes().size));
-  pumpEvents();
-  // It spans the dialog's content, no empty area beside it.
-  EXPECT_EQ(calendar.get_allocated_width(), dialog.get_content_area()->get_allocated_width());
 
   // Turning to a page outside the range turns back at once, so a day there cannot be chosen.
   struct Case {
@@ -131,6 +126,59 @@ TEST_F(DateDialogTest, DaysOutsideTheRangeMoveBackIntoIt) {
   EXPECT_EQ(criticals, 0);
   press(dialog, "Apply");
   EXPECT_EQ(results_, (Results{"1950-01-01"}));
+}
+
+// How far above the widget's bottom edge its lowest drawn pixel is (its frame aside).
+int emptyRowsAtTheBottom(Gtk::Widget& widget) {
+  const int width = widget.get_allocated_width();
+  const int height = widget.get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 0, 1);
+  cr->paint();
+  gtk_widget_draw(GTK_WIDGET(widget.gobj()), cr->cobj());
+  surface->flush();
+  const auto at = [&](int x, int y) {
+    const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  const int ground = at(width / 2, height - 4);
+  constexpr int kFrame = 3;
+  for (int y = height - 1 - kFrame; y >= 0; --y) {
+    for (int x = kFrame; x < width - kFrame; ++x) {
+      if (at(x, y) != ground)
+        return height - 1 - kFrame - y;
+    }
+  }
+  return height;
+}
+
+TEST_F(DateDialogTest, TheCalendarIsCentredAndSizedWithNoEmptyArea) {
+  Theme theme;
+  theme.apply(false);
+  for (const int windowWidth : {1200, 600, 360}) {
+    resizeWindow(windowWidth, 720);
+    theme.setWindowWidth(windowWidth);
+    Gtk::Dialog& dialog = show(kCreatedAt, "2020-03-04");
+    pumpEvents();
+    const DialogMetrics metrics = dialogMetrics(windowWidth);
+    const int content = static_cast<int>(metrics.width - 2 * metrics.padding);
+    // The calendar never widens the dialog beyond its width for the window.
+    EXPECT_EQ(dialog.get_allocated_width(), metrics.width) << windowWidth;
+    Gtk::Calendar& calendar = calendarOf(dialog);
+    EXPECT_EQ(calendar.get_allocated_width(),
+              std::min(calendarWidth(theme.textSizes().size), content))
+        << windowWidth;
+    int left = 0;
+    int top = 0;
+    calendar.translate_coordinates(*dialog.get_content_area(), 0, 0, left, top);
+    const int right =
+        dialog.get_content_area()->get_allocated_width() - left - calendar.get_allocated_width();
+    EXPECT_NEAR(left, right, 1) << windowWidth;
+    // The last week ends near the calendar's bottom: no empty area below the days.
+    EXPECT_LE(emptyRowsAtTheBottom(calendar), theme.textSizes().size) << windowWidth;
+    press(dialog, "Close");
+  }
 }
 
 TEST_F(DateDialogTest, EachWayOutReturnsItsValueExactlyOnce) {

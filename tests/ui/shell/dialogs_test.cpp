@@ -2,7 +2,9 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/popover.h>
 
+#include "ui/frame/theme.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -68,6 +70,41 @@ TEST_F(DialogsTest, AcceptDialogRunsTheActionOnceAndCloses) {
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(hidden);
   pumpEvents();
+}
+
+// The size of the font the widget lays its text out with.
+double fontPixels(Gtk::Widget& widget) {
+  const Pango::FontDescription font = widget.get_pango_context()->get_font_description();
+  const double size = static_cast<double>(font.get_size()) / PANGO_SCALE;
+  if (font.get_size_is_absolute())
+    return size;
+  const double dpi = widget.get_screen()->get_resolution();
+  return size * (dpi > 0 ? dpi : 96) / 72;
+}
+
+TEST_F(DialogsTest, DialogsAndPopoversUseTheAppsTextSize) {
+  Theme theme;
+  theme.apply(false);
+  // The widest band's size, well above GTK's default.
+  ASSERT_TRUE(theme.setWindowWidth(1200));
+  const double size = theme.textSizes().size;
+  ASSERT_EQ(size, 22);
+  Gtk::Dialog& dialog = openInfoDialog({}, "Body", "Title");
+  pumpEvents();
+  const auto labels = findAll<Gtk::Label>(*dialog.get_content_area());
+  ASSERT_EQ(labels.size(), 3u);  // title, body, the close button's
+  EXPECT_NEAR(fontPixels(*labels[0]), size * 1.125, 0.1);
+  EXPECT_NEAR(fontPixels(*labels[1]), size, 0.1);
+  EXPECT_NEAR(fontPixels(*labels[2]), size, 0.1);
+  dialog.response(Gtk::RESPONSE_CLOSE);
+  pumpEvents();
+
+  Gtk::Popover popover(*shell_);
+  Gtk::Label text("menu entry");
+  popover.add(text);
+  popover.show_all();
+  pumpEvents();
+  EXPECT_NEAR(fontPixels(text), size, 0.1);
 }
 
 }  // namespace

@@ -29,11 +29,6 @@ def body(s):
         """The app's top-level windows: dialogs sit beside the main one."""
         return app.frame.parent
 
-    def open_drawer_entry(app, name):
-        activate(app.find("push button", app_t["drawer.open"]))
-        entries = app.find("push button", app_t["drawer.dropHelper"]).parent
-        activate(find_in(entries, "push button", name))
-
     def sync_queue(app, count):
         """Waits in the drawer until the sync queue shows the count; the drawer stays open."""
         activate(app.find("push button", app_t["drawer.open"]))
@@ -64,7 +59,7 @@ def body(s):
     # 1. Device one: the browser sign-in; the account's row appears. (Each step waits for what
     # stays on screen: the message bar's two seconds may pass unseen on a busy machine.)
     app = s.start()
-    open_drawer_entry(app, app_t["drawer.auth"])
+    app.open_drawer_entry(app_t["drawer.auth"])
     activate(app.find("push button", auth_t["yandex"].replace("{domain}", "(ru)")))
     app.find("push button", ACCOUNT, timeout=60)
 
@@ -127,7 +122,7 @@ def body(s):
     activate(app.find("push button", app_t["drawer.open"]))
     activate(app.find("push button", app_t["settings.isDark"]))
     app.wait_gone("push button", app_t["drawer.dropHelper"])
-    open_drawer_entry(app, app_t["drawer.auth"])
+    app.open_drawer_entry(app_t["drawer.auth"])
     key_screen(app, "noKey")
     activate(app.find("push button", auth_t["loadExistKey"]))
     choose_file(app, auth_t["loadExistKey"], key_file, "Open")

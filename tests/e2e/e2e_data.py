@@ -4,12 +4,9 @@ screen and the drops of those flows are back; the import screen and its three im
 Keep Takeout picked in the real file chooser brings its notes into the "keep" area."""
 
 import json
-import os
-import subprocess
 import zipfile
-from pathlib import Path
 
-from zorvapp_e2e import Scenario, activate, choose_file, find_in, texts, wait_for
+from zorvapp_e2e import Scenario, activate, choose_file, texts, wait_for
 
 
 def write_takeout(path):
@@ -62,22 +59,7 @@ def keep_row_in_area_sheet(app, doc_t, count):
 
 def body(s):
     app_t, data_t, doc_t = texts("en", "app"), texts("en", "data"), texts("en", "doc")
-    downloads = s.tmp / "Загрузки"
-    config = Path(os.environ["XDG_CONFIG_HOME"])
-    config.mkdir(parents=True, exist_ok=True)
-    (config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{downloads}"\n', encoding="utf-8")
-    exports = downloads / "ZorvApp" / "exports"
-
-    zorvctl = s.binary.parent.parent / "src" / "cli" / "zorvctl"
-
-    def ctl(*args, stdin=""):
-        result = subprocess.run(
-            [str(zorvctl), "--data-dir", str(s.tmp / "data"),
-             "--secret-store", f"file:{s.tmp / 'secrets.json'}", *args],
-            input=stdin.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            timeout=30)
-        assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
-        return result.stdout.decode("utf-8")
+    exports = s.downloads() / "ZorvApp" / "exports"
 
     # An area with three flows; each drop is in one of them.
     def record(i, kind):
@@ -85,22 +67,17 @@ def body(s):
                 "createdAt": f"2025-01-0{i} 10:00:00.000Z",
                 "updatedAt": f"2025-01-0{i} 10:00:00.000Z"}
     for i in (1, 2, 3):
-        ctl("db", "put", "flows", stdin=json.dumps(record(i, "flow")))
+        s.ctl("db", "put", "flows", stdin=json.dumps(record(i, "flow")))
         drop = record(i, "drop")
         drop["flows"] = {f"flow{i}": drop["createdAt"]}
-        ctl("db", "put", "drops", stdin=json.dumps(drop))
-
-    def drawer_entry(app, key):
-        activate(app.find("push button", app_t["drawer.open"]))
-        entries = app.find("push button", app_t["drawer.dropHelper"]).parent
-        activate(find_in(entries, "push button", app_t[key]))
+        s.ctl("db", "put", "drops", stdin=json.dumps(drop))
 
     def message(app, text):
         app.find("label", text)
 
     # 1. Export the area with the first two flows chosen, zipped, into the downloads folder.
     app = s.start()
-    drawer_entry(app, "drawer.dataExport")
+    app.open_drawer_entry(app_t["drawer.dataExport"])
     activate(app.find("push button", "..  " + data_t["export.selectArea"]))
     activate(app.find("push button", "work"))
     activate(app.find("check box", "Работа flow 1"))
@@ -113,10 +90,10 @@ def body(s):
 
     # 2. The drops go; the archive brings back those of the chosen flows.
     for i in (1, 2, 3):
-        ctl("db", "delete", "drops", f"drop{i}")
+        s.ctl("db", "delete", "drops", f"drop{i}")
     assert not s.stored_records("drops")
     app = s.start()
-    drawer_entry(app, "drawer.dataDownloads")
+    app.open_drawer_entry(app_t["drawer.dataDownloads"])
     s.screenshot("data-downloads.png")
     activate(app.find("push button", archive.name))
     activate(app.find("push button", data_t["importData"]))
@@ -129,7 +106,7 @@ def body(s):
     takeout = s.tmp / "Takeout архив.zip"
     note_count = write_takeout(takeout)
     app = s.start()
-    drawer_entry(app, "drawer.dataImport")
+    app.open_drawer_entry(app_t["drawer.dataImport"])
     for key in ("importFiles", "importGoogleKeep", "importGoogleKeepZip"):
         app.find("push button", data_t[key])
     s.screenshot("data-import.png")

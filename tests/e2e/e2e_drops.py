@@ -3,7 +3,7 @@ formatting across a restart, is found by a search of two words, moves to a new a
 goes to the trash and back and is then deleted for ever; the list in the dark theme; the reading
 list beside the editor on a wide window with two panels; the read-only view."""
 
-from zorvapp_e2e import (Scenario, activate, attributes_at, find_in, find_now, is_gone,
+from zorvapp_e2e import (Scenario, activate, attributes_at, find_now, is_gone,
                          resize_window, set_text, text_of, texts, type_keys, wait_for)
 
 TITLE = "Первая капля alpha"
@@ -31,12 +31,6 @@ def body(s):
         """Opens the item's actions sheet with the secondary button and picks an entry."""
         item(app).click(button=3)
         activate(app.find("push button", doc_t[entry_key]))
-
-    def drawer_entry(app, key):
-        """An entry of the drawer: the list bar has buttons of the same names."""
-        activate(app.find("push button", app_t["drawer.open"]))
-        entries = app.find("push button", app_t["drawer.dropHelper"]).parent
-        activate(find_in(entries, "push button", app_t[key]))
 
     def new_text_drop(app, title):
         activate(app.find("toggle button", drop_t["add.label"]))
@@ -124,15 +118,15 @@ def body(s):
     # 6. Trash, restore, trash again and delete for ever behind its switch.
     actions(app, "settings.moveToTrash")
     app.find("label", no_records)
-    drawer_entry(app, "drawer.toTrash")
+    app.open_drawer_entry(app_t["drawer.toTrash"])
     activate(item(app))
     activate(app.find("push button", doc_t["trash.restore"]))
     app.wait_gone("push button", TITLE)
-    drawer_entry(app, "drawer.fromTrash")
+    app.open_drawer_entry(app_t["drawer.fromTrash"])
     item(app)
 
     actions(app, "settings.moveToTrash")
-    drawer_entry(app, "drawer.toTrash")
+    app.open_drawer_entry(app_t["drawer.toTrash"])
     activate(item(app))
     delete = app.find("push button", doc_t["list.deleteForever"])
     assert not delete.sensitive, "deleting for ever must wait for the switch"
@@ -141,7 +135,7 @@ def body(s):
     activate(delete)
     app.find("label", doc_t["trash.empty"])
     app.wait_gone("push button", TITLE)
-    drawer_entry(app, "drawer.fromTrash")
+    app.open_drawer_entry(app_t["drawer.fromTrash"])
 
     # 7. The dark list, with a second drop in it.
     new_text_drop(app, SECOND_TITLE).click()

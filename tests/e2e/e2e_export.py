@@ -3,7 +3,6 @@ edit screen's bar as DOCX and as EPUB into the documents folder; the message bar
 epubcheck finds nothing wrong with the book and LibreOffice reads the Word document's text."""
 
 import json
-import os
 import subprocess
 import tempfile
 from pathlib import Path
@@ -16,24 +15,14 @@ FILE_TITLE = "Отчёт за март_ итоги"
 
 def body(s):
     drop_t = texts("en", "drop")
-    downloads = s.tmp / "Загрузки"
-    config = Path(os.environ["XDG_CONFIG_HOME"])
-    config.mkdir(parents=True, exist_ok=True)
-    (config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{downloads}"\n', encoding="utf-8")
-    documents = downloads / "ZorvApp" / "documents"
+    documents = s.downloads() / "ZorvApp" / "documents"
 
-    zorvctl = s.binary.parent.parent / "src" / "cli" / "zorvctl"
     drop = {"id": "drop1", "area": "area", "title": TITLE, "type": "text",
             "createdAt": "2025-03-01 10:00:00.000Z", "updatedAt": "2025-03-01 10:00:00.000Z",
             "body": [{"insert": "Выручка "}, {"insert": "выросла", "attributes": {"bold": True}},
                      {"insert": "\nпервый пункт"}, {"insert": "\n", "attributes": {"list": "bullet"}},
                      {"insert": "второй пункт"}, {"insert": "\n", "attributes": {"list": "bullet"}}]}
-    result = subprocess.run(
-        [str(zorvctl), "--data-dir", str(s.tmp / "data"),
-         "--secret-store", f"file:{s.tmp / 'secrets.json'}", "db", "put", "drops"],
-        input=json.dumps(drop).encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-        timeout=30)
-    assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
+    s.ctl("db", "put", "drops", stdin=json.dumps(drop))
 
     def export_as(app, entry):
         activate(app.find("push button", drop_t["edit.export"]))

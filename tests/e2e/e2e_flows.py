@@ -5,9 +5,7 @@ after a restart the stored order and book settings are read back with zorvctl, a
 finds nothing wrong with the book. Screenshots of the three flow screens in light and dark."""
 
 import json
-import os
 import subprocess
-from pathlib import Path
 
 from zorvapp_e2e import (Scenario, activate, find_in, set_text, text_of, texts, wait_for)
 
@@ -18,28 +16,14 @@ DROPS = ["Alpha", "Beta", "Gamma"]
 
 def body(s):
     app_t, drop_t, flow_t = texts("en", "app"), texts("en", "drop"), texts("en", "flow")
-    zorvctl = s.binary.parent.parent / "src" / "cli" / "zorvctl"
-    downloads = s.tmp / "Загрузки"
-    config = Path(os.environ["XDG_CONFIG_HOME"])
-    config.mkdir(parents=True, exist_ok=True)
-    (config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{downloads}"\n', encoding="utf-8")
-    epub = downloads / "ZorvApp" / "documents" / f"{FLOW_TITLE}.epub"
-
-    def ctl(*args, stdin=""):
-        result = subprocess.run(
-            [str(zorvctl), "--data-dir", str(s.tmp / "data"),
-             "--secret-store", f"file:{s.tmp / 'secrets.json'}", *args],
-            input=stdin.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            timeout=30)
-        assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
-        return result.stdout.decode("utf-8")
+    epub = s.downloads() / "ZorvApp" / "documents" / f"{FLOW_TITLE}.epub"
 
     # The app makes its keys and files on its first start.
     app = s.start()
     app.find("push button", app_t["drawer.open"])
     app.stop()
     for number, title in enumerate(DROPS):
-        ctl("db", "put", "drops", stdin=json.dumps({
+        s.ctl("db", "put", "drops", stdin=json.dumps({
             "id": f"drop{number}", "title": title, "area": "",
             "createdAt": f"2025-01-0{number + 1} 10:00:00.000Z",
             "updatedAt": f"2025-01-0{number + 1} 10:00:00.000Z",
@@ -138,12 +122,12 @@ def body(s):
     app = s.start()
     app.find("push button", app_t["drawer.open"])
     app.stop()
-    flows = [json.loads(line) for line in ctl("db", "list", "flows").splitlines()]
+    flows = [json.loads(line) for line in s.ctl("db", "list", "flows").splitlines()]
     assert len(flows) == 1, flows
     flow_id = flows[0]["id"]
-    listed = [d["title"] for d in map(json.loads, ctl("flows", "drops", flow_id).splitlines())]
+    listed = [d["title"] for d in map(json.loads, s.ctl("flows", "drops", flow_id).splitlines())]
     assert listed == ["Gamma", "Alpha", "Beta"], listed
-    flow = json.loads(ctl("db", "get", "flows", flow_id))
+    flow = json.loads(s.ctl("db", "get", "flows", flow_id))
     assert flow["title"] == FLOW_TITLE, flow
     book = flow["body"]
     assert json.loads(book["title"]) == BOOK_TITLE, book

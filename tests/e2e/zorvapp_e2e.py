@@ -88,16 +88,31 @@ class Scenario:
                                 stderr=subprocess.STDOUT, timeout=timeout)
         return result.returncode, result.stdout.decode("utf-8", "replace")
 
-    def stored_records(self, store, device=""):
-        """Every record of a store as zorvctl reads it from the data folder (built beside
-        zorvapp)."""
+    def ctl(self, *args, stdin="", device=""):
+        """Runs zorvctl (built beside zorvapp) on a device's data folder and secret store; returns
+        its output. A failing command fails the scenario."""
         zorvctl = self.binary.parent.parent / "src" / "cli" / "zorvctl"
         result = subprocess.run(
             [str(zorvctl), "--data-dir", str(self.data_dir(device)),
-             "--secret-store", self.secret_store(device), "db", "list", store],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+             "--secret-store", self.secret_store(device), *args],
+            input=stdin.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=30)
         assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
-        return [json.loads(line) for line in result.stdout.decode("utf-8").splitlines() if line]
+        return result.stdout.decode("utf-8")
+
+    def stored_records(self, store, device=""):
+        """Every record of a store as zorvctl reads it from the data folder."""
+        lines = self.ctl("db", "list", store, device=device).splitlines()
+        return [json.loads(line) for line in lines if line]
+
+    def downloads(self):
+        """Points GLib's downloads folder at "Загрузки" in the temporary folder; returns it."""
+        downloads = self.tmp / "Загрузки"
+        config = Path(os.environ["XDG_CONFIG_HOME"])
+        config.mkdir(parents=True, exist_ok=True)
+        (config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{downloads}"\n',
+                                               encoding="utf-8")
+        return downloads
 
     def screenshot(self, name):
         path = self.screenshots / name
@@ -173,6 +188,14 @@ class RunningApp:
                 return None
 
         return wait_for(probe, what, timeout)
+
+    def open_drawer_entry(self, name):
+        """Opens the drawer and presses the entry of that name (the list bar has buttons of the
+        same names)."""
+        app_t = texts("en", "app")
+        activate(self.find("push button", app_t["drawer.open"]))
+        entries = self.find("push button", app_t["drawer.dropHelper"]).parent
+        activate(find_in(entries, "push button", name))
 
     def wait_gone(self, role, name, timeout=DEFAULT_WAIT_S):
         wait_for(lambda: find_now(self.frame, role, name) is None, f"{role} '{name}' to go",

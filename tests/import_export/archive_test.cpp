@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,10 +17,7 @@
 #include "import_export/doc_import.h"
 #include "import_export/zip_archive.h"
 #include "runtime/main_loop.h"
-#include "runtime/manual_scheduler.h"
-#include "storage/local_database.h"
-#include "storage/memory_secret_store.h"
-#include "support/temp_dir.h"
+#include "support/doc_stores_fixture.h"
 #include "support/zip_fixture.h"
 
 namespace zorv {
@@ -29,7 +25,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::makeZip;
-using testing::TempDir;
 using ::testing::UnorderedElementsAre;
 
 DropDoc makeDrop(const std::string& id, const std::string& createdAt, const std::string& area,
@@ -62,14 +57,8 @@ std::vector<std::string> idsOf(const Json& records) {
   return ids;
 }
 
-class ArchiveTest : public ::testing::Test {
+class ArchiveTest : public testing::DocStoresFixture {
  protected:
-  ArchiveTest() {
-    drops_ = blockOn(initStore<DropDoc>(dir_.path(), keys_, "drops"));
-    flows_ = blockOn(initStore<FlowDoc>(dir_.path(), keys_, "flows"));
-  }
-
-  void putDrop(const DropDoc& drop) { blockOn(drops_->put(drop.id, drop)); }
   void putFlow(const FlowDoc& flow) { blockOn(flows_->put(flow.id, flow)); }
 
   // Two flows in "work", drops in each, in none, in the trash and in another area.
@@ -105,14 +94,6 @@ class ArchiveTest : public ::testing::Test {
     blockOn(drops_->clearStore());
     blockOn(flows_->clearStore());
   }
-
-  ManualScheduler scheduler_;
-  ScopedScheduler scope_{scheduler_};
-  TempDir dir_;
-  MemorySecretStore secrets_;
-  KeyStorage keys_{secrets_};
-  std::unique_ptr<Store<DropDoc>> drops_;
-  std::unique_ptr<Store<FlowDoc>> flows_;
 };
 
 TEST_F(ArchiveTest, ExportSelectsLiveDocumentsOfTheAreaAndChosenFlows) {

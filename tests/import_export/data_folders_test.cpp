@@ -9,25 +9,18 @@
 #include "import_export/common_directory.h"
 #include "import_export/remove_duplicate.h"
 #include "import_export/zip_archive.h"
+#include "support/downloads_home.h"
 #include "support/file_bytes.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
 
 namespace zorv {
 namespace {
 
 using testing::readFileBytes;
-using testing::ScopedEnv;
-using testing::TempDir;
 using testing::writeFileBytes;
 
 // GLib's user directories point into a fresh home whose downloads folder is "Загрузки".
 class DataFoldersTest : public ::testing::Test {
  protected:
-  DataFoldersTest() {
-    writeFileBytes(home_ / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Загрузки\"\n");
-  }
-
   std::filesystem::path exportsDir() const { return home_ / "Загрузки/ZorvApp/exports"; }
   std::vector<std::string> exportNames() {
     std::vector<std::string> names;
@@ -37,9 +30,7 @@ class DataFoldersTest : public ::testing::Test {
     return names;
   }
 
-  TempDir home_;
-  ScopedEnv homeEnv_{"HOME", home_.path().c_str()};
-  ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_ / ".config").c_str()};
+  testing::DownloadsHome home_;
 };
 
 TEST_F(DataFoldersTest, SavesIntoTheApplicationFolderOfTheDownloads) {

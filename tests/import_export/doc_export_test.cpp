@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,21 +17,17 @@
 #include "import_export/document_file_name.h"
 #include "import_export/zip_archive.h"
 #include "runtime/main_loop.h"
-#include "runtime/manual_scheduler.h"
-#include "storage/local_database.h"
-#include "storage/memory_secret_store.h"
 #include "structured/index_list_tables.h"
+#include "support/doc_stores_fixture.h"
+#include "support/downloads_home.h"
 #include "support/file_bytes.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/zip_fixture.h"
 
 namespace zorv {
 namespace {
 
 using testing::readFileBytes;
-using testing::ScopedEnv;
-using testing::TempDir;
-using testing::writeFileBytes;
+using testing::zipEntry;
 
 const std::vector<Json> kRichBody = {Json{{"insert", "Hello "}},
                                      Json{{"insert", "world"}, {"attributes", {{"bold", true}}}},
@@ -57,16 +52,9 @@ DropDoc makeDrop(const std::string& id, const std::string& title, std::vector<Js
 }
 
 // The stores over a temporary folder; GLib's downloads folder in a fresh home.
-class DocExportTest : public ::testing::Test {
+class DocExportTest : public testing::DocStoresFixture {
  protected:
-  DocExportTest() {
-    writeFileBytes(home_ / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Загрузки\"\n");
-    drops_ = blockOn(initStore<DropDoc>(data_.path(), keys_, "drops"));
-    flows_ = blockOn(initStore<FlowDoc>(data_.path(), keys_, "flows"));
-  }
-
   std::filesystem::path documentsDir() const { return home_ / "Загрузки/ZorvApp/documents"; }
-  void putDrop(const DropDoc& drop) { blockOn(drops_->put(drop.id, drop)); }
   // A flow with its drops keyed in the given order.
   void putFlow(const std::string& id, const std::string& title, std::vector<DropDoc> drops) {
     FlowDoc flow;
@@ -108,16 +96,7 @@ class DocExportTest : public ::testing::Test {
     return reader->read(0).bytes.value_or("");
   }
 
-  TempDir home_;
-  ScopedEnv homeEnv_{"HOME", home_.path().c_str()};
-  ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_ / ".config").c_str()};
-  ManualScheduler scheduler_;
-  ScopedScheduler scope_{scheduler_};
-  TempDir data_;
-  MemorySecretStore secrets_;
-  KeyStorage keys_{secrets_};
-  std::unique_ptr<Store<DropDoc>> drops_;
-  std::unique_ptr<Store<FlowDoc>> flows_;
+  testing::DownloadsHome home_;
 };
 
 TEST_F(DocExportTest, DropKindsGiveTheirDocumentNamedAfterTheTrimmedTitle) {
@@ -214,18 +193,6 @@ TEST_F(DocExportTest, FlowDocumentsFollowFlowOrderWithListDropsAsTables) {
     for (const std::string& part : c.absent)
       EXPECT_EQ(text.find(part), std::string::npos) << part;
   }
-}
-
-// The ZIP entry of a book or Word document with that name; "" when there is none.
-std::string zipEntry(const std::string& bytes, const std::string& name) {
-  const auto reader = ZipReader::open(std::string_view(bytes));
-  if (!reader)
-    return "";
-  for (std::size_t i = 0; i < reader->entries().size(); ++i) {
-    if (reader->entries()[i].name == name)
-      return reader->read(i).bytes.value_or("");
-  }
-  return "";
 }
 
 TEST_F(DocExportTest, FlowBookTakesItsSettingsFromTheFlowOrTheDefaults) {

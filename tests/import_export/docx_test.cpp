@@ -10,18 +10,19 @@
 #include "import_export/docx_list_numbering.h"
 #include "import_export/docx_run.h"
 #include "import_export/docx_writer.h"
+#include "support/zip_fixture.h"
 
 namespace zorv {
 namespace {
 
 using testing::deltaOps;
-using testing::docxPart;
 using testing::wordText;
+using testing::zipEntry;
 
 // The body paragraphs of a document.
 struct Body {
   explicit Body(const std::string& docx) {
-    testing::parseXml(xml, docxPart(docx, "word/document.xml"));
+    testing::parseXml(xml, zipEntry(docx, "word/document.xml"));
     for (const pugi::xpath_node& p : xml.select_nodes("/w:document/w:body/w:p"))
       paragraphs.push_back(p.node());
   }
@@ -215,7 +216,7 @@ TEST(DocxDocumentTest, HeadingLevelsAndParagraphAlignment) {
   EXPECT_STREQ(spacing.attribute("w:after").value(), "20");
   // Real heading styles: outline levels for navigation, the embedded sans font.
   pugi::xml_document styles;
-  testing::parseXml(styles, docxPart(buildDocx({}, {}, "T"), "word/styles.xml"));
+  testing::parseXml(styles, zipEntry(buildDocx({}, {}, "T"), "word/styles.xml"));
   const pugi::xml_node h3 = styles.select_node("//w:style[@w:styleId='Heading3']").node();
   EXPECT_STREQ(h3.select_node(".//w:outlineLvl").node().attribute("w:val").value(), "2");
   EXPECT_STREQ(h3.select_node(".//w:rFonts").node().attribute("w:ascii").value(), "Roboto");
@@ -290,7 +291,7 @@ TEST(DocxDocumentTest, OneListItemPerLineWithItsFormattingAndNesting) {
   EXPECT_TRUE(runs[1].node().child("w:rPr").child("w:b"));
 
   pugi::xml_document numbering;
-  testing::parseXml(numbering, docxPart(docx, "word/numbering.xml"));
+  testing::parseXml(numbering, zipEntry(docx, "word/numbering.xml"));
   const auto format = [&](const char* numId, const char* level) {
     const std::string abstract =
         numbering
@@ -328,7 +329,7 @@ TEST(DocxDocumentTest, SafeLinksBecomeExternalHyperlinks) {
                links[1].node().attribute("r:id").value());
   EXPECT_EQ(wordText(body.paragraphs[1]), "site again bad");
   pugi::xml_document rels;
-  testing::parseXml(rels, docxPart(docx, "word/_rels/document.xml.rels"));
+  testing::parseXml(rels, zipEntry(docx, "word/_rels/document.xml.rels"));
   const std::string id = links[0].node().attribute("r:id").value();
   const pugi::xml_node rel = rels.select_node(("//Relationship[@Id='" + id + "']").c_str()).node();
   EXPECT_STREQ(rel.attribute("Target").value(), "https://example.org/a%20b?x=1&y=2");
@@ -354,7 +355,7 @@ TEST(DocxDocumentTest, CharactersXmlCannotHoldAreLeftOut) {
   const std::string docx = buildDocx({std::string("Au\x02thor")}, {op}, "Ti\x07tle");
   for (const char* part : {"word/document.xml", "docProps/core.xml"}) {
     pugi::xml_document xml;
-    testing::parseXml(xml, docxPart(docx, part));
+    testing::parseXml(xml, zipEntry(docx, part));
   }
   const Body body(docx);
   ASSERT_EQ(body.paragraphs.size(), 3u);
@@ -442,24 +443,24 @@ TEST(DocxFontTest, EmbeddedFontIsObfuscatedWithItsKey) {
   DocxWriter writer(font);
   const std::string docx = writer.finish("T", "");
   pugi::xml_document table;
-  testing::parseXml(table, docxPart(docx, "word/fontTable.xml"));
+  testing::parseXml(table, zipEntry(docx, "word/fontTable.xml"));
   const pugi::xml_node embed =
       table.select_node("//w:font[@w:name='Roboto']/w:embedRegular").node();
   ASSERT_TRUE(embed);
-  EXPECT_EQ(obfuscateDocxFont(docxPart(docx, "word/fonts/font1.odttf"),
+  EXPECT_EQ(obfuscateDocxFont(zipEntry(docx, "word/fonts/font1.odttf"),
                               embed.attribute("w:fontKey").value()),
             font);
-  EXPECT_NE(docxPart(docx, "[Content_Types].xml").find("obfuscatedFont"), std::string::npos);
+  EXPECT_NE(zipEntry(docx, "[Content_Types].xml").find("obfuscatedFont"), std::string::npos);
 }
 
 TEST(DocxFontTest, MissingFontGivesADocumentWithoutOne) {
   DocxWriter writer(std::nullopt);
   const std::string docx = writer.finish("T", "");
-  EXPECT_EQ(docxPart(docx, "word/fonts/font1.odttf"), "");
-  EXPECT_EQ(docxPart(docx, "word/_rels/fontTable.xml.rels"), "");
-  EXPECT_EQ(docxPart(docx, "word/fontTable.xml").find("embedRegular"), std::string::npos);
-  EXPECT_EQ(docxPart(docx, "[Content_Types].xml").find("odttf"), std::string::npos);
-  EXPECT_NE(docxPart(docx, "word/document.xml").find("w:sectPr"), std::string::npos);
+  EXPECT_EQ(zipEntry(docx, "word/fonts/font1.odttf"), "");
+  EXPECT_EQ(zipEntry(docx, "word/_rels/fontTable.xml.rels"), "");
+  EXPECT_EQ(zipEntry(docx, "word/fontTable.xml").find("embedRegular"), std::string::npos);
+  EXPECT_EQ(zipEntry(docx, "[Content_Types].xml").find("odttf"), std::string::npos);
+  EXPECT_NE(zipEntry(docx, "word/document.xml").find("w:sectPr"), std::string::npos);
 }
 
 TEST(DocxFontTest, RobotoIsFoundOnThisMachine) {

@@ -9,7 +9,6 @@
 
 #include "documents/drop_doc.h"
 #include "documents/json.h"
-#include "import_export/zip_archive.h"
 
 namespace zorv::testing {
 
@@ -23,18 +22,6 @@ inline DropDoc testDrop(std::string title, std::string_view body, DropType type 
   drop.body = deltaOps(body);
   drop.type = type;
   return drop;
-}
-
-// The entry of a .docx, "" when it has none.
-inline std::string docxPart(const std::string& docx, std::string_view name) {
-  const auto reader = ZipReader::open(std::string_view(docx));
-  if (!reader)
-    return "";
-  for (std::size_t i = 0; i < reader->entries().size(); ++i) {
-    if (reader->entries()[i].name == name)
-      return reader->read(i).bytes.value_or("");
-  }
-  return "";
 }
 
 // An XML part parsed strictly; a part that is no well-formed XML fails the test.

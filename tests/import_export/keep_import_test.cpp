@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +15,8 @@
 #include "import_export/google_keep_note.h"
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
-#include "runtime/manual_scheduler.h"
-#include "storage/local_database.h"
-#include "storage/memory_secret_store.h"
+#include "support/doc_stores_fixture.h"
 #include "support/file_bytes.h"
-#include "support/temp_dir.h"
 #include "support/zip_fixture.h"
 
 namespace zorv {
@@ -28,7 +24,6 @@ namespace {
 
 using testing::makeZip;
 using testing::readFileBytes;
-using testing::TempDir;
 
 const std::filesystem::path kTakeout = std::filesystem::path(ZORV_TESTDATA_DIR) / "keep_takeout";
 
@@ -47,10 +42,8 @@ std::string takeoutZip(const std::string& keepFolder = "Keep") {
   return makeZip(entries);
 }
 
-class KeepImportTest : public ::testing::Test {
+class KeepImportTest : public testing::DocStoresFixture {
  protected:
-  KeepImportTest() { drops_ = blockOn(initStore<DropDoc>(dir_.path(), keys_, "drops")); }
-
   KeepImport takeout(std::string bytes) {
     return blockOn(importKeepTakeout(std::move(bytes), *drops_));
   }
@@ -61,13 +54,6 @@ class KeepImportTest : public ::testing::Test {
       drops.emplace(drop.title, std::move(drop));
     return drops;
   }
-
-  ManualScheduler scheduler_;
-  ScopedScheduler scope_{scheduler_};
-  TempDir dir_;
-  MemorySecretStore secrets_;
-  KeyStorage keys_{secrets_};
-  std::unique_ptr<Store<DropDoc>> drops_;
 };
 
 TEST_F(KeepImportTest, TakeoutNotesBecomeDropsOfTheKeepArea) {

@@ -12,6 +12,7 @@
 #include "documents/drop_doc.h"
 #include "documents/json.h"
 #include "documents/text_helpers.h"
+#include "filter_fixture.h"
 #include "notes/doc_filter_cubit.h"
 #include "notes/doc_queries.h"
 #include "notes/drop_list_cubit.h"
@@ -22,16 +23,11 @@
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
 #include "runtime/manual_scheduler.h"
-#include "runtime/scheduler.h"
 #include "runtime/spawn.h"
 #include "runtime/subscription.h"
-#include "storage/areas_cubit.h"
 #include "storage/database.h"
-#include "storage/line_codec.h"
-#include "storage/settings_box.h"
 #include "storage/store.h"
 #include "structured/drop_text.h"
-#include "support/temp_dir.h"
 
 namespace zorv {
 namespace {
@@ -57,13 +53,8 @@ Json record(const std::string& id, const Json& changes = Json::object()) {
   return json;
 }
 
-class DropListRowsTest : public ::testing::Test {
+class DropListRowsTest : public testing::FilterFixture {
  protected:
-  void SetUp() override {
-    areas_.setList({"work", "home"});
-    filter_ = std::make_unique<DocFilterCubit>(*box_, areas_);
-    filter_->setArea("work");
-  }
   void put(const std::string& id, const Json& json) { drops_.database().put("drops", id, json); }
   DropListRow rowOf(const std::string& id) {
     std::optional<DropListRow> found;
@@ -80,15 +71,7 @@ class DropListRowsTest : public ::testing::Test {
     return ids;
   }
 
-  ManualScheduler scheduler_;
-  ScopedScheduler scoped_{scheduler_};
-  testing::TempDir dir_;
-  std::unique_ptr<SettingsBox> box_ =
-      SettingsBox::open(dir_ / "zorvapp_app.db", std::make_shared<PlainLineCodec>());
-  AreasCubit areas_{*box_};
-  Store<DropDoc> drops_{"drops", Database::open(dir_ / "zorvapp_drops.db",
-                                                std::make_shared<PlainLineCodec>(), {"drops"})};
-  std::unique_ptr<DocFilterCubit> filter_;
+  Store<DropDoc> drops_{"drops", open("drops")};
 };
 
 TEST_F(DropListRowsTest, RowsHoldWhatTheDecodedDropHolds) {

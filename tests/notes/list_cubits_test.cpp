@@ -8,6 +8,7 @@
 #include "documents/drop_doc.h"
 #include "documents/flow_doc.h"
 #include "documents/json.h"
+#include "filter_fixture.h"
 #include "notes/doc_filter_cubit.h"
 #include "notes/drop_helper_cubit.h"
 #include "notes/drop_list_cubit.h"
@@ -15,14 +16,8 @@
 #include "notes/flow_list_cubit.h"
 #include "runtime/logger.h"
 #include "runtime/main_loop.h"
-#include "runtime/manual_scheduler.h"
-#include "runtime/scheduler.h"
-#include "storage/areas_cubit.h"
 #include "storage/database.h"
-#include "storage/line_codec.h"
-#include "storage/settings_box.h"
 #include "storage/store.h"
-#include "support/temp_dir.h"
 
 namespace zorv {
 namespace {
@@ -73,27 +68,17 @@ D doc(const std::string& id, const std::string& area, const std::string& title) 
   return doc;
 }
 
-class ListCubitsTest : public ::testing::Test {
+template <typename D>
+D trashed(D doc) {
+  doc.deletedAt = "2025-02-01 00:00:00.000Z";
+  return doc;
+}
+
+class ListCubitsTest : public testing::FilterFixture {
  protected:
-  void SetUp() override {
-    areas_.setList({"work", "home"});
-    filter_ = std::make_unique<DocFilterCubit>(*box_, areas_);
-    filter_->setArea("work");
-  }
-  std::unique_ptr<Database> open(const std::string& store) {
-    return Database::open(dir_ / ("zorvapp_" + store + ".db"), std::make_shared<PlainLineCodec>(),
-                          {store});
-  }
   void put(DropDoc drop) { blockOn(drops_.put(drop.id, drop)); }
   void put(FlowDoc flow) { blockOn(flows_.put(flow.id, flow)); }
 
-  ManualScheduler scheduler_;
-  ScopedScheduler scoped_{scheduler_};
-  testing::TempDir dir_;
-  std::unique_ptr<SettingsBox> box_ =
-      SettingsBox::open(dir_ / "zorvapp_app.db", std::make_shared<PlainLineCodec>());
-  AreasCubit areas_{*box_};
-  std::unique_ptr<DocFilterCubit> filter_;
   Store<DropDoc> drops_{"drops", open("drops")};
   Store<FlowDoc> flows_{"flows", open("flows")};
 };
@@ -101,9 +86,7 @@ class ListCubitsTest : public ::testing::Test {
 TEST_F(ListCubitsTest, DropListPublishesLoadingThenTheResultOfEveryFilter) {
   put(doc<DropDoc>("d1", "work", "one"));
   put(doc<DropDoc>("d2", "home", "two"));
-  auto trashed = doc<DropDoc>("d3", "work", "three");
-  trashed.deletedAt = "2025-02-01 00:00:00.000Z";
-  put(trashed);
+  put(trashed(doc<DropDoc>("d3", "work", "three")));
   auto dated = doc<DropDoc>("d4", "work", "four");
   dated.occurredOn = "2025-01-05";
   put(dated);
@@ -185,8 +168,7 @@ TEST_F(ListCubitsTest, DropHelperLoadsAtCreationAndReloadsOnlyWhenTheAreaChanges
   LogCapture log;
   auto readInWork = doc<DropDoc>("d2", "home", "two");
   readInWork.readIn = {"work"};
-  readInWork.deletedAt = "2025-02-01 00:00:00.000Z";
-  put(readInWork);
+  put(trashed(readInWork));
   auto readInHome = doc<DropDoc>("d1", "work", "one");
   readInHome.readIn = {"home", "work"};
   put(readInHome);
@@ -219,9 +201,7 @@ TEST_F(ListCubitsTest, DropHelperLoadsAtCreationAndReloadsOnlyWhenTheAreaChanges
 TEST_F(ListCubitsTest, FlowListFollowsTheFilter) {
   put(doc<FlowDoc>("f1", "work", "Weekly Plan"));
   put(doc<FlowDoc>("f2", "work", "Book"));
-  auto trashed = doc<FlowDoc>("f3", "work", "Old plan");
-  trashed.deletedAt = "2025-02-01 00:00:00.000Z";
-  put(trashed);
+  put(trashed(doc<FlowDoc>("f3", "work", "Old plan")));
   put(doc<FlowDoc>("f4", "home", "Home plan"));
 
   FlowListCubit list(flows_, *filter_);
@@ -250,9 +230,7 @@ TEST_F(ListCubitsTest, ActiveFlowsAreSplitByAreaAndSortedByLowerCasedTitle) {
   put(doc<FlowDoc>("f4", "home", "ärger"));
   put(doc<FlowDoc>("f5", "work", "alpha"));
   put(doc<FlowDoc>("f6", "", "Delta"));
-  auto trashed = doc<FlowDoc>("f7", "work", "aaa");
-  trashed.deletedAt = "2025-02-01 00:00:00.000Z";
-  put(trashed);
+  put(trashed(doc<FlowDoc>("f7", "work", "aaa")));
 
   FlowActiveListCubit active(flows_, *filter_);
   blockOn(active.reloadList());

@@ -5,10 +5,27 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "import_export/zip_archive.h"
+
 namespace zorv::testing {
+
+// Writes the archive into its kept buffer source and returns the bytes, freeing both.
+inline std::string closedZipBytes(zip_t* archive, zip_source_t* target) {
+  if (zip_close(archive) != 0)
+    throw std::runtime_error("cannot write a test ZIP");
+  zip_stat_t status;
+  zip_source_stat(target, &status);
+  std::string bytes(status.size, '\0');
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), status.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  return bytes;
+}
 
 // A ZIP built in memory from (name, content) entries in this order, deflated; a name ending in
 // "/" is a folder.
@@ -29,16 +46,7 @@ inline std::string makeZip(const std::vector<std::pair<std::string, std::string>
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
   }
-  if (zip_close(archive) != 0)
-    throw std::runtime_error("cannot write a test ZIP");
-  zip_stat_t status;
-  zip_source_stat(target, &status);
-  std::string bytes(status.size, '\0');
-  zip_source_open(target);
-  zip_source_read(target, bytes.data(), status.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  return bytes;
+  return closedZipBytes(archive, target);
 }
 
 // Rewrites the uncompressed size that the local and central headers declare for every entry.
@@ -71,16 +79,19 @@ inline std::string withModes(const std::string& zip,
     throw std::runtime_error("cannot open a test ZIP");
   for (std::size_t i = 0; i < modes.size(); ++i)
     zip_file_set_external_attributes(archive, i, 0, modes[i].first, modes[i].second << 16);
-  if (zip_close(archive) != 0)
-    throw std::runtime_error("cannot write a test ZIP");
-  zip_stat_t status;
-  zip_source_stat(target, &status);
-  std::string bytes(status.size, '\0');
-  zip_source_open(target);
-  zip_source_read(target, bytes.data(), status.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  return bytes;
+  return closedZipBytes(archive, target);
+}
+
+// The entry of a ZIP (a book, a Word document) with that name; "" when there is none.
+inline std::string zipEntry(const std::string& zip, std::string_view name) {
+  const auto reader = ZipReader::open(std::string_view(zip));
+  if (!reader)
+    return "";
+  for (std::size_t i = 0; i < reader->entries().size(); ++i) {
+    if (reader->entries()[i].name == name)
+      return reader->read(i).bytes.value_or("");
+  }
+  return "";
 }
 
 }  // namespace zorv::testing

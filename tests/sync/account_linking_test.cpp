@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "accounts_fixture.h"
 #include "documents/base64.h"
 #include "fake_disk/fake_google_drive.h"
 #include "fake_disk/fake_yandex_disk.h"
-#include "runtime/logger.h"
 #include "runtime/main_loop.h"
-#include "storage/database.h"
-#include "storage/line_codec.h"
 #include "sync/account_info.h"
 #include "sync/auth_link.h"
 #include "sync/auth_list_cubit.h"
-#include "temp_dir.h"
 
 namespace zorv {
 namespace {
@@ -28,7 +25,7 @@ using fakes::FakeResponse;
 const std::string kPicture = std::string("\x89PNG\r\n\x1a\n", 8) + "fake-avatar";
 
 // Both fakes, an accounts store in a temporary folder and the cubit under test.
-class AccountLinkingTest : public ::testing::Test {
+class AccountLinkingTest : public testing::AccountsFixture {
  protected:
   AccountLinkingTest() {
     ServiceAddresses addresses = ServiceAddresses::defaults();
@@ -38,13 +35,11 @@ class AccountLinkingTest : public ::testing::Test {
     info_ = std::make_shared<AccountInfo>(addresses);
     accounts_ = std::make_unique<AuthListCubit>(*store_, info_);
   }
-  ~AccountLinkingTest() override { setLogSink(std::move(previousSink_)); }
 
   AuthTokenAnswer link(std::optional<std::string> token, const std::string& type,
                        std::optional<std::string> refresh = std::nullopt) {
     return blockOn(accounts_->addToken(std::move(token), type, std::move(refresh)));
   }
-  std::vector<AuthDoc> stored() { return blockOn(store_->allDocs()); }
   // Answers requests on the path with the given answer, on either fake.
   static void answerOn(fakes::FakeHttpServer& server, const std::string& path,
                        FakeResponse response) {
@@ -53,16 +48,7 @@ class AccountLinkingTest : public ::testing::Test {
     });
   }
 
-  testing::TempDir dir_;
-  std::unique_ptr<Store<AuthDoc>> store_ = std::make_unique<Store<AuthDoc>>(
-      "auths", Database::open(dir_ / "auths.db", std::make_shared<PlainLineCodec>(), {"auths"}));
-  fakes::FakeYandexDisk yandex_;
-  fakes::FakeGoogleDrive google_;
   std::shared_ptr<AccountInfo> info_;
-  std::unique_ptr<AuthListCubit> accounts_;
-  std::vector<std::string> logLines_;
-  LogSink previousSink_ =
-      setLogSink([this](LogLevel, std::string_view line) { logLines_.emplace_back(line); });
 };
 
 struct LinkCase {

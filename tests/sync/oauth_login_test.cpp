@@ -9,22 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "accounts_fixture.h"
 #include "fake_disk/fake_google_drive.h"
 #include "fake_disk/fake_yandex_disk.h"
-#include "runtime/logger.h"
 #include "runtime/main_loop.h"
 #include "runtime/scheduler.h"
 #include "runtime/sleep.h"
 #include "runtime/spawn.h"
-#include "storage/database.h"
-#include "storage/line_codec.h"
 #include "sync/account_info.h"
 #include "sync/auth_list_cubit.h"
 #include "sync/http_client.h"
 #include "sync/oauth_code_exchange.h"
 #include "sync/oauth_error.h"
 #include "sync/token_renewal.h"
-#include "temp_dir.h"
 
 namespace zorv {
 namespace {
@@ -51,13 +48,12 @@ void settle() {
 
 // Both fakes, an accounts store in a temporary folder, and a "browser" that fetches what the
 // sign-in opens, following the fake's redirect back to the loopback listener.
-class OAuthLoginTest : public ::testing::Test {
+class OAuthLoginTest : public testing::AccountsFixture {
  protected:
   OAuthLoginTest() {
     accounts_ =
         std::make_unique<AuthListCubit>(*store_, std::make_shared<AccountInfo>(addresses()));
   }
-  ~OAuthLoginTest() override { setLogSink(std::move(previousSink_)); }
 
   ServiceAddresses addresses() {
     ServiceAddresses a = ServiceAddresses::defaults();
@@ -106,8 +102,6 @@ class OAuthLoginTest : public ::testing::Test {
     }
   }
 
-  std::vector<AuthDoc> stored() { return blockOn(store_->allDocs()); }
-
   // Every request the token endpoints got.
   std::vector<FakeRequest> tokenRequests() {
     std::vector<FakeRequest> found;
@@ -120,18 +114,9 @@ class OAuthLoginTest : public ::testing::Test {
     return found;
   }
 
-  testing::TempDir dir_;
-  std::unique_ptr<Store<AuthDoc>> store_ = std::make_unique<Store<AuthDoc>>(
-      "auths", Database::open(dir_ / "auths.db", std::make_shared<PlainLineCodec>(), {"auths"}));
-  fakes::FakeYandexDisk yandex_;
-  fakes::FakeGoogleDrive google_;
-  std::unique_ptr<AuthListCubit> accounts_;
   std::shared_ptr<HttpClient> browserHttp_ = std::make_shared<HttpClient>();
   std::string opened_;
   std::vector<HttpResponse> pages_;
-  std::vector<std::string> logLines_;
-  LogSink previousSink_ =
-      setLogSink([this](LogLevel, std::string_view line) { logLines_.emplace_back(line); });
 };
 
 TEST_F(OAuthLoginTest, TheWholeFlowLinksTheAccountOnBothDisks) {

@@ -4,11 +4,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/switch.h>
-#include <gtkmm/window.h>
 
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,30 +34,9 @@ class DocActionModalTest : public DocSheetsTest {
     pumpEvents();
     return *sheet;
   }
-  void tap(Gtk::Widget& root, const std::string& name) {
-    named<Gtk::Button>(root, name).clicked();
-    pumpEvents();
-  }
-  // The sheet of type T now open in the shell.
-  template <typename T>
-  T& openSheet() {
-    const auto sheets = findAll<T>(*shell_);
-    if (!shell_->sheetOpen() || sheets.size() != 1)
-      throw std::runtime_error("the expected sheet is not open");
-    return *sheets.front();
-  }
 
   int opened_ = 0;
 };
-
-// The shown dialog whose accessible name is `name`.
-Gtk::Window& dialogNamed(const std::string& name) {
-  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-    if (window->get_visible() && window->get_accessible()->get_name() == name)
-      return *window;
-  }
-  throw std::runtime_error("no dialog named " + name);
-}
 
 TEST_F(DocActionModalTest, RowsComeInOrderWithTheExtrasAndTheTitleAsPlainText) {
   const DropDoc drop = addDrop({.occurredOn = "2024-05-06", .title = "Plan <b>x</b>"});
@@ -82,9 +59,9 @@ TEST_F(DocActionModalTest, RowsComeInOrderWithTheExtrasAndTheTitleAsPlainText) {
   EXPECT_EQ(rows[8], "bottom extra");
   EXPECT_EQ(rows[9], tr("doc.settings.moveToTrash"));
   // Switches and the label field sit in rows 2, 3 and 6.
-  EXPECT_EQ(findNamed<Gtk::Switch>(*sheet, tr("doc.settings.readonly")).size(), 1u);
-  EXPECT_EQ(findNamed<Gtk::Switch>(*sheet, tr("doc.settings.blur")).size(), 1u);
-  EXPECT_EQ(findNamed<Gtk::Entry>(*sheet, tr("doc.settings.editLabel")).size(), 1u);
+  EXPECT_EQ(findAllNamed<Gtk::Switch>(*sheet, tr("doc.settings.readonly")).size(), 1u);
+  EXPECT_EQ(findAllNamed<Gtk::Switch>(*sheet, tr("doc.settings.blur")).size(), 1u);
+  EXPECT_EQ(findAllNamed<Gtk::Entry>(*sheet, tr("doc.settings.editLabel")).size(), 1u);
 
   bool titleShownAsText = false;
   for (Gtk::Label* label : findAll<Gtk::Label>(*sheet))
@@ -154,7 +131,7 @@ TEST_F(DocActionModalTest, ChosenAreaIsWrittenAndTheListFollowsOnlyWhenSetSo) {
     tap(open(drop), tr("doc.settings.changeArea"));
     auto& areas = openSheet<SetAreaModal>();
     // Without counts and without the "every area" row.
-    EXPECT_TRUE(findNamed<Gtk::Button>(areas, "~").empty());
+    EXPECT_TRUE(findAllNamed<Gtk::Button>(areas, "~").empty());
     named<Gtk::Button>(areas, "home").clicked();
     pumpEvents();
     EXPECT_EQ(stored(drop.id)->area, "home") << moveToArea;

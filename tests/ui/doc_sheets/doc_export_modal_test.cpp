@@ -5,8 +5,10 @@
 #include <gtkmm/switch.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/translations.h"
@@ -15,8 +17,8 @@
 #include "runtime/main_loop.h"
 #include "runtime/service_registry.h"
 #include "runtime/sleep.h"
+#include "support/downloads_home.h"
 #include "support/file_bytes.h"
-#include "support/scoped_env.h"
 #include "ui/doc_export/drop_export_modal.h"
 #include "ui/doc_sheets/doc_sheets_support.h"
 #include "ui/navigate/bottom_sheet.h"
@@ -40,13 +42,18 @@ struct ExportCall {
 
 class DocExportModalTest : public DocSheetsTest {
  protected:
-  DocExportModalTest() {
-    writeFileBytes(home_ / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Загрузки\"\n");
+  // Opens a sheet over `exportDocument`; by default it closes itself when done.
+  DocExportModal& openExport(
+      DocExportModal::Export exportDocument,
+      std::function<void()> onClose = [] { closeBottomSheet(); }) {
+    auto* sheet = Gtk::make_managed<DocExportModal>(std::move(exportDocument), std::move(onClose));
+    openBottomSheet(sheet);
+    pumpEvents();
+    return *sheet;
   }
-
   // Opens a sheet whose export records its call and gives `answer`.
   DocExportModal& openFake(std::optional<std::string> answer) {
-    auto* sheet = Gtk::make_managed<DocExportModal>(
+    return openExport(
         [this, answer](AppMimeTypes kind, bool internal, bool showTitles,
                        ExportProgress) -> Task<std::optional<std::string>> {
           calls_.push_back({kind, internal, showTitles});
@@ -56,9 +63,6 @@ class DocExportModalTest : public DocSheetsTest {
           ++closes_;
           closeBottomSheet();
         });
-    openBottomSheet(sheet);
-    pumpEvents();
-    return *sheet;
   }
   std::vector<std::string> entryNames(Gtk::Widget& sheet) {
     std::vector<std::string> names;
@@ -79,9 +83,7 @@ class DocExportModalTest : public DocSheetsTest {
     return lastMessage_;
   }
 
-  TempDir home_;
-  ScopedEnv homeEnv_{"HOME", home_.path().c_str()};
-  ScopedEnv configEnv_{"XDG_CONFIG_HOME", (home_ / ".config").c_str()};
+  DownloadsHome home_;
   std::vector<ExportCall> calls_;
   int closes_ = 0;
   std::string lastMessage_;
@@ -136,16 +138,13 @@ TEST_F(DocExportModalTest, EntryRunsTheExportWithTheSwitchesAndSaysTheOutcome) {
 
 TEST_F(DocExportModalTest, LongExportShowsItsProgressAndTakesNoSecondEntry) {
   std::vector<ExportProgress> reporters;
-  auto* sheet = Gtk::make_managed<DocExportModal>(
+  auto* sheet = &openExport(
       [&](AppMimeTypes, bool, bool, ExportProgress progress) -> Task<std::optional<std::string>> {
         progress(120, 480);
         reporters.push_back(progress);
         co_await sleep(std::chrono::milliseconds(30));
         co_return "done";
-      },
-      [] { closeBottomSheet(); });
-  openBottomSheet(sheet);
-  pumpEvents();
+      });
   Gtk::ProgressBar* bar = findAll<Gtk::ProgressBar>(*sheet).at(0);
   EXPECT_FALSE(bar->get_visible());
   named<Gtk::Button>(*sheet, "*.epub").clicked();
@@ -160,15 +159,12 @@ TEST_F(DocExportModalTest, LongExportShowsItsProgressAndTakesNoSecondEntry) {
 }
 
 TEST_F(DocExportModalTest, ShortFlowShowsNoProgress) {
-  auto* sheet = Gtk::make_managed<DocExportModal>(
+  auto* sheet = &openExport(
       [](AppMimeTypes, bool, bool, ExportProgress progress) -> Task<std::optional<std::string>> {
         progress(DocExportModal::kProgressShownAbove, DocExportModal::kProgressShownAbove);
         co_await sleep(std::chrono::milliseconds(30));
         co_return "done";
-      },
-      [] { closeBottomSheet(); });
-  openBottomSheet(sheet);
-  pumpEvents();
+      });
   named<Gtk::Button>(*sheet, "*.epub").clicked();
   EXPECT_FALSE(findAll<Gtk::ProgressBar>(*sheet).at(0)->get_visible());
   EXPECT_EQ(waitForMessage(), "done");

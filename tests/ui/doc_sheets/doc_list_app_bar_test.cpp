@@ -46,10 +46,10 @@ class DocListAppBarTest : public DocSheetsTest {
   }
   DocListAppBar& bar() { return *findAll<DocListAppBar>(*shell_).at(0); }
   std::size_t countNamed(const std::string& name) {
-    return findNamed<Gtk::Button>(bar(), name).size();
+    return findAllNamed<Gtk::Button>(bar(), name).size();
   }
   Gtk::Entry* searchField() {
-    const auto fields = findNamed<Gtk::Entry>(bar(), tr("app.search.query"));
+    const auto fields = findAllNamed<Gtk::Entry>(bar(), tr("app.search.query"));
     return fields.empty() ? nullptr : fields.front();
   }
   std::vector<std::string> iconsOf(Gtk::Widget& root) {

@@ -4,11 +4,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/switch.h>
-#include <gtkmm/window.h>
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,17 +36,6 @@ class DocSettingsModalTest : public DocSheetsTest {
     openBottomSheet(sheet);
     pumpEvents();
     return *sheet;
-  }
-  void tap(Gtk::Widget& root, const std::string& name) {
-    named<Gtk::Button>(root, name).clicked();
-    pumpEvents();
-  }
-  template <typename T>
-  T& openSheet() {
-    const auto sheets = findAll<T>(*shell_);
-    if (!shell_->sheetOpen() || sheets.size() != 1)
-      throw std::runtime_error("the expected sheet is not open");
-    return *sheets.front();
   }
 };
 
@@ -118,7 +105,7 @@ TEST_F(DocSettingsModalTest, ChosenAreaGoesToTheEditorAndBothSheetsClose) {
   collectAreaTags();
   tap(open(drop), tr("doc.settings.changeArea"));
   auto& areas = openSheet<SetAreaModal>();
-  EXPECT_TRUE(findNamed<Gtk::Button>(areas, "~").empty());
+  EXPECT_TRUE(findAllNamed<Gtk::Button>(areas, "~").empty());
   named<Gtk::Button>(areas, "home").clicked();
   pumpEvents();
   EXPECT_EQ(editor().state().area, "home");
@@ -130,13 +117,7 @@ TEST_F(DocSettingsModalTest, DateResetRemovesTheDateAndClosesTheSheet) {
   const DropDoc drop = addDrop({.occurredOn = "2024-05-06", .title = "Plan"});
   const std::string title = tr("doc.settings.occurredOn", {{"date", "2024-05-06"}});
   tap(open(drop), title);
-  Gtk::Window* dialog = nullptr;
-  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-    if (window->get_visible() && window->get_accessible()->get_name() == title)
-      dialog = window;
-  }
-  ASSERT_NE(dialog, nullptr);
-  named<Gtk::Button>(*dialog, tr("app.ux.resetLabel")).clicked();
+  named<Gtk::Button>(dialogNamed(title), tr("app.ux.resetLabel")).clicked();
   pumpEvents();
   EXPECT_EQ(editor().state().occurredOn, std::nullopt);
   EXPECT_FALSE(shell_->sheetOpen());

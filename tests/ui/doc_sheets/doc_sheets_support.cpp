@@ -1,6 +1,10 @@
 #include "ui/doc_sheets/doc_sheets_support.h"
 
+#include <gtkmm/button.h>
+#include <gtkmm/window.h>
+
 #include <memory>
+#include <stdexcept>
 
 #include "app/app_start.h"
 #include "notes/init_new_doc.h"
@@ -13,6 +17,14 @@
 #include "storage/tags_cubit.h"
 
 namespace zorv::testing {
+
+Gtk::Window& dialogNamed(const std::string& name) {
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+    if (window->get_visible() && window->get_accessible()->get_name() == name)
+      return *window;
+  }
+  throw std::runtime_error("no dialog named " + name);
+}
 
 DocSheetsTest::DocSheetsTest() {
   blockOn(startApp(AppEnvironment{.dataDir = data_.path(),
@@ -33,6 +45,11 @@ void DocSheetsTest::collectAreaTags() {
   ServiceRegistry& registry = services();
   blockOn(initAreaTags(getStore<DropDoc>(), getStore<FlowDoc>(), registry.get<AreasCubit>(),
                        registry.get<TagsCubit>()));
+}
+
+void DocSheetsTest::tap(Gtk::Widget& root, const std::string& name) {
+  named<Gtk::Button>(root, name).clicked();
+  pumpEvents();
 }
 
 }  // namespace zorv::testing

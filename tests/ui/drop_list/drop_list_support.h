@@ -50,11 +50,8 @@ inline std::vector<std::string> shownTexts(Gtk::Widget& root) {
 // The first widget of type T under `root` whose accessible name is `name`, or null.
 template <typename T>
 T* findNamed(Gtk::Widget& root, const std::string& name) {
-  for (T* widget : findAll<T>(root)) {
-    if (widget->get_accessible()->get_name() == name)
-      return widget;
-  }
-  return nullptr;
+  const std::vector<T*> found = findAllNamed<T>(root, name);
+  return found.empty() ? nullptr : found.front();
 }
 
 // The moment of the first drop a test writes; later ones follow a second apart.

@@ -23,7 +23,7 @@
 #include "structured/index_list_model.h"
 #include "ui/index_list/index_form.h"
 #include "ui/support/gui_fixture.h"
-#include "ui/support/widget_search.h"
+#include "ui/support/screen_helpers.h"
 #include "ui/widgets/styled_date_edit.h"
 #include "ui/widgets/toggle_value_tile.h"
 
@@ -31,18 +31,8 @@ namespace zorv::testing {
 namespace {
 
 template <typename T>
-std::vector<T*> named(Gtk::Widget& root, const std::string& name) {
-  std::vector<T*> found;
-  for (T* widget : findAll<T>(root)) {
-    if (widget->get_accessible()->get_name() == name)
-      found.push_back(widget);
-  }
-  return found;
-}
-
-template <typename T>
 T& one(Gtk::Widget& root, const std::string& name) {
-  std::vector<T*> found = named<T>(root, name);
+  std::vector<T*> found = findAllNamed<T>(root, name);
   EXPECT_EQ(found.size(), 1u) << name;
   if (found.empty())
     throw std::runtime_error("no widget named " + name);
@@ -66,15 +56,6 @@ std::vector<Json> stored(const std::vector<std::string>& fields, const std::vect
 
 const std::vector<std::string> kAllFields = {"check", "description", "label",
                                              "date",  "count",       "link"};
-
-Gtk::Dialog* openDialog() {
-  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-    auto* dialog = dynamic_cast<Gtk::Dialog*>(window);
-    if (dialog != nullptr && dialog->get_visible())
-      return dialog;
-  }
-  return nullptr;
-}
 
 class IndexListTest : public GuiTest {
  protected:
@@ -134,7 +115,7 @@ class IndexListTest : public GuiTest {
     gdk_event_free(event);
     pumpEvents();
   }
-  bool reorderable() { return !named<Gtk::Button>(*list_, tr("doc.moveDown")).empty(); }
+  bool reorderable() { return !findAllNamed<Gtk::Button>(*list_, tr("doc.moveDown")).empty(); }
 
   IndexList* list_ = nullptr;
   std::vector<std::vector<Json>> reports_;
@@ -166,7 +147,7 @@ TEST_F(IndexListTest, EditsOfEveryFieldAreReportedAsTheWholeBody) {
 TEST_F(IndexListTest, HiddenFieldsHaveNoControls) {
   show(stored({}, {entry("a", "One")}));
   for (const char* placeholder : {"Done", "Label", "Link", "Count", "Description"})
-    EXPECT_TRUE(named<Gtk::Widget>(*forms().at(0), placeholder).empty()) << placeholder;
+    EXPECT_TRUE(findAllNamed<Gtk::Widget>(*forms().at(0), placeholder).empty()) << placeholder;
   EXPECT_EQ(field(0, "Title").get_text(), "One");
 }
 
@@ -283,12 +264,12 @@ TEST_F(IndexListTest, FiltersHideCardsAndReorderingUntilCleared) {
   const std::string checkFilter = tr("doc.checkFilter");
   const std::string clear = tr("app.search.clear");
   EXPECT_TRUE(reorderable());
-  EXPECT_TRUE(named<Gtk::Button>(*list_, clear).front()->get_visible() == false);
+  EXPECT_TRUE(findAllNamed<Gtk::Button>(*list_, clear).front()->get_visible() == false);
 
   toolbar(checkFilter);
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"a"}));
   EXPECT_FALSE(reorderable());
-  EXPECT_TRUE(named<Gtk::Button>(*list_, clear).front()->get_visible());
+  EXPECT_TRUE(findAllNamed<Gtk::Button>(*list_, clear).front()->get_visible());
   toolbar(checkFilter);
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"b", "c"}));
   toolbar(checkFilter);
@@ -305,15 +286,15 @@ TEST_F(IndexListTest, FiltersHideCardsAndReorderingUntilCleared) {
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(search.get_text(), "");
   EXPECT_TRUE(reorderable());
-  EXPECT_FALSE(named<Gtk::Button>(*list_, clear).front()->get_visible());
+  EXPECT_FALSE(findAllNamed<Gtk::Button>(*list_, clear).front()->get_visible());
   EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(IndexListTest, MoveButtonsReorderTheStoredEntries) {
   show(stored({}, {entry("a", "One"), entry("b", "Two"), entry("c", "Three")}));
-  click(*named<Gtk::Button>(*list_, tr("doc.moveDown")).at(0));
+  click(*findAllNamed<Gtk::Button>(*list_, tr("doc.moveDown")).at(0));
   EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"Two", "One", "Three"}));
-  click(*named<Gtk::Button>(*list_, tr("doc.moveUp")).at(2));
+  click(*findAllNamed<Gtk::Button>(*list_, tr("doc.moveUp")).at(2));
   EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"Two", "Three", "One"}));
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"b", "c", "a"}));
 }
@@ -322,7 +303,7 @@ TEST_F(IndexListTest, MoveButtonsReorderTheStoredEntries) {
 TEST_F(IndexListTest, DraggingAHandleOntoACardMovesTheEntry) {
   show(stored({}, {entry("a", "One"), entry("b", "Two"), entry("c", "Three")}));
   const auto drop = [this](std::size_t handle, std::size_t card, bool lowerHalf) {
-    auto* source = named<Gtk::EventBox>(*list_, tr("doc.dragToMove")).at(handle);
+    auto* source = findAllNamed<Gtk::EventBox>(*list_, tr("doc.dragToMove")).at(handle);
     Gtk::Frame* target = findAll<Gtk::Frame>(*list_).at(card);
     const int y = lowerHalf ? target->get_allocated_height() - 1 : 1;
     g_signal_emit_by_name(source->gobj(), "drag-begin", nullptr);
@@ -339,7 +320,7 @@ TEST_F(IndexListTest, DraggingAHandleOntoACardMovesTheEntry) {
   auto& search = one<Gtk::Entry>(*list_, tr("doc.searchHint"));
   search.set_text("o");
   pumpEvents();
-  EXPECT_TRUE(named<Gtk::EventBox>(*list_, tr("doc.dragToMove")).empty());
+  EXPECT_TRUE(findAllNamed<Gtk::EventBox>(*list_, tr("doc.dragToMove")).empty());
 }
 
 TEST_F(IndexListTest, EntriesWithoutIdGetOneWhenShown) {
@@ -363,15 +344,15 @@ TEST_F(IndexListTest, FieldSettingsSwitchShowsTheFieldAndReportsTheSettings) {
   pumpEvents();
   EXPECT_EQ(last().at(0)["count"], true);
   EXPECT_EQ(last().at(0)["title"], true);
-  EXPECT_EQ(named<Gtk::Entry>(*forms().at(0), "Count").size(), 1u);
+  EXPECT_EQ(findAllNamed<Gtk::Entry>(*forms().at(0), "Count").size(), 1u);
   EXPECT_EQ(field(0, "Title").get_text(), "One");
 }
 
 TEST_F(IndexListTest, MenuOffersSortsOnlyForShownFieldsAndSortsBothWays) {
   show(stored({"count"}, {entry("a", "Banana"), entry("b", "apple"), entry("c", "Cherry")}));
   toolbar("Open the menu");
-  EXPECT_TRUE(named<Gtk::Button>(*shell_, tr("doc.sortByCheck")).empty());
-  EXPECT_EQ(named<Gtk::Button>(*shell_, tr("doc.sortByCount")).size(), 1u);
+  EXPECT_TRUE(findAllNamed<Gtk::Button>(*shell_, tr("doc.sortByCheck")).empty());
+  EXPECT_EQ(findAllNamed<Gtk::Button>(*shell_, tr("doc.sortByCount")).size(), 1u);
   click(one<Gtk::Button>(*shell_, tr("doc.sortByTitle")));
   EXPECT_FALSE(shell_->sheetOpen());
   EXPECT_EQ(reportedTitles(), (std::vector<std::string>{"apple", "Banana", "Cherry"}));
@@ -471,7 +452,7 @@ TEST_F(IndexListTest, SetItemsShowsOtherEntriesWithoutReporting) {
   list_->setItems(stored({"label"}, {entry("x", "Other"), entry("y", "More")}));
   pumpEvents();
   EXPECT_EQ(cardKeys(), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(named<Gtk::Entry>(*forms().at(0), "Label").size(), 1u);
+  EXPECT_EQ(findAllNamed<Gtk::Entry>(*forms().at(0), "Label").size(), 1u);
   EXPECT_TRUE(reports_.empty());
 }
 

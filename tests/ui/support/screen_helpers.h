@@ -16,8 +16,8 @@ namespace zorv::testing {
 // The shown widget of type T whose accessible name is `name`, or null.
 template <typename T = Gtk::Widget>
 T* findNamed(Gtk::Widget& root, const std::string& name) {
-  for (T* widget : findAll<T>(root)) {
-    if (widget->is_visible() && widget->get_accessible()->get_name() == name)
+  for (T* widget : findAllNamed<T>(root, name)) {
+    if (widget->is_visible())
       return widget;
   }
   return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atkmm/object.h>
 #include <gtkmm/container.h>
 #include <gtkmm/label.h>
 
@@ -19,6 +20,17 @@ std::vector<T*> findAll(Gtk::Widget& root) {
       auto inner = findAll<T>(*child);
       found.insert(found.end(), inner.begin(), inner.end());
     }
+  }
+  return found;
+}
+
+// The widgets of type T under `root` whose accessible name is `name`, shown or not.
+template <typename T>
+std::vector<T*> findAllNamed(Gtk::Widget& root, const std::string& name) {
+  std::vector<T*> found;
+  for (T* widget : findAll<T>(root)) {
+    if (widget->get_accessible()->get_name() == name)
+      found.push_back(widget);
   }
   return found;
 }

@@ -329,13 +329,12 @@ def resize_window(app, width, height):
 
 
 class FakeYandexDisk:
-    """zorv-fake-disk (built beside zorvapp) serving a Yandex Disk on loopback; its addresses go
+    """zorv-fake-disk (named by ZORV_FAKE_DISK) serving a Yandex Disk on loopback; its addresses go
     into this process's environment, so every app started afterwards talks to it."""
 
     def __init__(self, scenario):
-        build = scenario.binary.parent.parent
-        program = build / "tests" / "support" / "fake_disk" / "zorv-fake-disk"
-        self.process = subprocess.Popen([str(program), "--yandex"], stdin=subprocess.DEVNULL,
+        program = os.environ["ZORV_FAKE_DISK"]
+        self.process = subprocess.Popen([program, "--yandex"], stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         text=True)
         self.env = {}

@@ -42,12 +42,7 @@ FlowDoc FlowDoc::fromJson(const Json& json) {
 
 FlowDoc FlowDoc::copyWith(const Changes& changes) const {
   FlowDoc copy = *this;
-  static_cast<Doc&>(copy) = Doc::copyWith({.area = changes.area,
-                                           .deletedAt = changes.deletedAt,
-                                           .occurredOn = changes.occurredOn,
-                                           .options = changes.options,
-                                           .tags = changes.tags,
-                                           .title = changes.title});
+  static_cast<Doc&>(copy) = Doc::copyWith(sharedChanges(changes));
   if (changes.body)
     copy.body = *changes.body;
   return copy;

@@ -88,7 +88,7 @@ DropDoc DropDoc::copyWith(const Changes& changes) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const DropDoc& drop) {
-  return out << drop.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return out << jsonToText(drop.toJson());
 }
 
 }  // namespace zorv

@@ -49,7 +49,7 @@ FlowDoc FlowDoc::copyWith(const Changes& changes) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const FlowDoc& flow) {
-  return out << flow.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return out << jsonToText(flow.toJson());
 }
 
 }  // namespace zorv

@@ -116,8 +116,8 @@ Json DocFilter::toJson() const {
 }
 
 std::string DocFilter::toString() const {
-  // Typed text may carry broken UTF-8, which a strict dump refuses.
-  return toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Typed text may carry broken UTF-8, which jsonToText replaces instead of refusing it.
+  return jsonToText(toJson());
 }
 
 DocFilter DocFilter::fromJson(const Json& json, std::string_view defaultArea) {

@@ -19,9 +19,8 @@
 #include "import_export/keep_import.h"
 #include "runtime/main_loop.h"
 #include "runtime/manual_scheduler.h"
-#include "storage/local_database.h"
-#include "storage/memory_secret_store.h"
 #include "support/zip_fixture.h"
+#include "temp_stores.h"
 #include "zorvctl_process.h"
 
 namespace {
@@ -31,25 +30,8 @@ using namespace zorv;
 constexpr int kDrops = 20000;
 constexpr int kKeepNotes = 5000;
 
-// Stores in a fresh folder, removed at the end.
-struct Stores {
-  std::filesystem::path dir;
-  MemorySecretStore secrets;
-  KeyStorage keys{secrets};
-  std::unique_ptr<Store<DropDoc>> drops;
-  std::unique_ptr<Store<FlowDoc>> flows;
-
-  Stores() {
-    char pattern[] = "/tmp/zorv-archive-bench-XXXXXX";
-    dir = ::mkdtemp(pattern);
-    drops = blockOn(initStore<DropDoc>(dir, keys, "drops"));
-    flows = blockOn(initStore<FlowDoc>(dir, keys, "flows"));
-  }
-  ~Stores() {
-    drops.reset();
-    flows.reset();
-    std::filesystem::remove_all(dir);
-  }
+struct Stores : bench::TempStores {
+  Stores() : TempStores("archive-bench") {}
 };
 
 // The corpus's drops, all in one area and none in the trash, as one archive text.

@@ -3,8 +3,7 @@
 // them, rendering and zipping — and the rendering alone, per file kind.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +15,7 @@
 #include "import_export/document_render.h"
 #include "runtime/main_loop.h"
 #include "runtime/manual_scheduler.h"
-#include "storage/local_database.h"
-#include "storage/memory_secret_store.h"
+#include "temp_stores.h"
 
 namespace {
 
@@ -54,26 +52,11 @@ std::vector<DropDoc> flowDrops() {
 }
 
 // The flow and its drops in stores in a fresh folder, removed at the end.
-struct Stores {
-  std::filesystem::path dir;
-  MemorySecretStore secrets;
-  KeyStorage keys{secrets};
-  std::unique_ptr<Store<DropDoc>> drops;
-  std::unique_ptr<Store<FlowDoc>> flows;
-
-  Stores() {
-    char pattern[] = "/tmp/zorv-doc-export-bench-XXXXXX";
-    dir = ::mkdtemp(pattern);
-    drops = blockOn(initStore<DropDoc>(dir, keys, "drops"));
-    flows = blockOn(initStore<FlowDoc>(dir, keys, "flows"));
+struct Stores : bench::TempStores {
+  Stores() : TempStores("doc-export-bench") {
     blockOn(flows->put(kFlowId, benchFlow()));
     for (const DropDoc& drop : flowDrops())
       blockOn(drops->put(drop.id, drop));
-  }
-  ~Stores() {
-    drops.reset();
-    flows.reset();
-    std::filesystem::remove_all(dir);
   }
 };
 

@@ -8,10 +8,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/drop_doc.h"
 #include "documents/zorv_id.h"
 #include "storage/aes_db_codec.h"
+#include "storage/database.h"
 
 namespace zorv::bench {
 
@@ -65,6 +68,20 @@ inline Json dropJson(int i, std::mt19937& random,
   const Json body = richBody(random, extraWord);
   drop.body.assign(body.begin(), body.end());
   return drop.toJson();
+}
+
+// Writes the kDrops records `make(i)` gives into the drops store of the database, 500 to a batch.
+template <typename Make>
+void putDrops(Database& db, Make make) {
+  std::vector<std::pair<std::string, Json>> batch;
+  for (int i = 0; i < kDrops; ++i) {
+    Json drop = make(i);
+    batch.emplace_back(drop["id"].get<std::string>(), std::move(drop));
+    if (batch.size() == 500 || i + 1 == kDrops) {
+      db.putAll("drops", batch);
+      batch.clear();
+    }
+  }
 }
 
 // Heap in use, to tell what a structure holds.

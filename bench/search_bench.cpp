@@ -38,7 +38,6 @@ using zorv::Json;
 using zorv::bench::codec;
 using zorv::bench::heapMegabytes;
 using zorv::bench::kAreas;
-using zorv::bench::kDrops;
 using zorv::bench::median;
 
 constexpr int kFlows = 50;
@@ -70,15 +69,7 @@ struct Files {
     dir = ::mkdtemp(pattern);
     std::mt19937 random(42);
     auto drops = zorv::Database::open(dir / "zorvapp_drops_encrypted.db", codec(), {"drops"});
-    std::vector<std::pair<std::string, Json>> batch;
-    for (int i = 0; i < kDrops; ++i) {
-      Json drop = dropJson(i, random);
-      batch.emplace_back(drop["id"].get<std::string>(), std::move(drop));
-      if (batch.size() == 500) {
-        drops->putAll("drops", batch);
-        batch.clear();
-      }
-    }
+    zorv::bench::putDrops(*drops, [&](int i) { return dropJson(i, random); });
     auto flows = zorv::Database::open(dir / "zorvapp_flows_encrypted.db", codec(), {"flows"});
     for (int i = 0; i < kFlows; ++i) {
       Json flow = flowJson(i);

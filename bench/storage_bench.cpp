@@ -48,16 +48,11 @@ struct Fixture {
     zorv::blockOn(keys.setDb("drops", zorv::bench::kSecret));
     std::mt19937 random(42);
     auto db = zorv::Database::open(path, codec(), {"drops"});
-    std::vector<std::pair<std::string, Json>> batch;
-    for (int i = 0; i < kDrops; ++i) {
+    zorv::bench::putDrops(*db, [&](int i) {
       Json drop = dropJson(i, random);
       plainBytes += drop.dump().size();
-      batch.emplace_back(drop["id"].get<std::string>(), std::move(drop));
-      if (batch.size() == 500) {
-        db->putAll("drops", batch);
-        batch.clear();
-      }
-    }
+      return drop;
+    });
   }
   ~Fixture() { std::filesystem::remove_all(dir); }
 };

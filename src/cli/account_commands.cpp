@@ -17,14 +17,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/key_access.h"
 #include "cli/secret_input.h"
+#include "cli/transfer_result.h"
 #include "crypto/account_key.h"
 #include "crypto/key_transfer.h"
 #include "crypto/secret_key.h"
+#include "documents/base64.h"
 #include "documents/doc_enums.h"
 #include "documents/json_text.h"
 #include "runtime/errors.h"
@@ -144,6 +145,22 @@ std::shared_ptr<AccountInfo> accountInfoFromEnvironment() {
   }
 }
 
+// Links the account of the token and prints its id.
+int addAccount(Io& io, Accounts& accounts, const std::string& token, const std::string& type,
+               const std::optional<std::string>& refresh) {
+  AuthTokenAnswer answer{};
+  try {
+    answer = blockOn(accounts.list->addToken(token, type, refresh));
+  } catch (const HttpError& e) {
+    throw CliError(kExitFailed, std::string("the login service gave no answer: ") + e.what());
+  }
+  if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
+    throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
+  const std::optional<AuthDoc> linked = blockOn(accounts.store->findByStringValue(token));
+  io.out << (linked ? linked->id : "") << "\n";
+  return kExitOk;
+}
+
 int link(Args args, Io& io) {
   const std::string usage =
       "zorvctl account link yandex|google --token-env VAR [--refresh-env VAR]";
@@ -158,17 +175,7 @@ int link(Args args, Io& io) {
   const std::optional<std::string> refreshEnv = parsed.get("--refresh-env");
   const std::optional<std::string> refresh = refreshEnv ? secretFromEnv(*refreshEnv) : std::nullopt;
   return withAccounts(io, accountInfoFromEnvironment(), [&](Accounts& accounts) {
-    AuthTokenAnswer answer{};
-    try {
-      answer = blockOn(accounts.list->addToken(token, type, refresh));
-    } catch (const HttpError& e) {
-      throw CliError(kExitFailed, std::string("the login service gave no answer: ") + e.what());
-    }
-    if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
-      throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
-    const std::optional<AuthDoc> linked = blockOn(accounts.store->findByStringValue(*token));
-    io.out << (linked ? linked->id : "") << "\n";
-    return kExitOk;
+    return addAccount(io, accounts, *token, type, refresh);
   });
 }
 
@@ -209,19 +216,8 @@ int login(Args args, Io& io) {
     throw CliError(kExitFailed, std::string("sign-in failed: ") + e.what());
   }
   return withAccounts(io, info, [&](Accounts& accounts) {
-    AuthTokenAnswer answer{};
-    try {
-      answer = blockOn(accounts.list->addToken(tokens.accessToken, std::string(diskTypeName(*disk)),
-                                               tokens.refreshToken));
-    } catch (const HttpError& e) {
-      throw CliError(kExitFailed, std::string("the login service gave no answer: ") + e.what());
-    }
-    if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
-      throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
-    const std::optional<AuthDoc> linked =
-        blockOn(accounts.store->findByStringValue(tokens.accessToken));
-    io.out << (linked ? linked->id : "") << "\n";
-    return kExitOk;
+    return addAccount(io, accounts, tokens.accessToken, std::string(diskTypeName(*disk)),
+                      tokens.refreshToken);
   });
 }
 
@@ -321,38 +317,25 @@ void writeKeyFile(const std::string& path, const std::string& message) {
   }
 }
 
-// Base64 has no white space, so a line feed that an editor added is dropped.
+// Without what an editor appended.
 std::string readKeyFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file)
     throw CliError(kExitFailed, "cannot read the key file '" + path + "'");
-  std::string text(std::istreambuf_iterator<char>(file), {});
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
-// The password of the file that --password-file names; without it, the usage error.
-std::string requiredPassword(const Parsed& parsed, const std::string& usage) {
-  const std::optional<std::string> passwordFile = parsed.get("--password-file");
-  if (!passwordFile)
-    throw CliError(kExitUsage, "usage: " + usage);
-  return readSecretFile(*passwordFile);
+  return withoutTrailingBlanks(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 int keySave(Args args, Io& io) {
   const std::string usage = "zorvctl account key save ID FILE --password-file F";
   const Parsed parsed = parseArgs(args, 2, {"--password-file"}, {}, usage);
-  std::string password = requiredPassword(parsed, usage);
+  std::string password = requiredSecretFile(parsed.get("--password-file"), usage);
   return withAccounts(io, [&](Accounts& accounts) {
     const AuthDoc auth = accounts.require(parsed.positional[0]);
     if (!auth.hasKey())
       throw CliError(kExitFailed, "the account has no key");
-    const auto packed =
-        blockOn(packTransferMessage(accountEncryptKey(auth.id, auth.key), std::move(password)));
-    if (const auto* problem = std::get_if<CryptMessage>(&packed))
-      throw CliError(kExitFailed, problem->key);
-    writeKeyFile(parsed.positional[1], std::get<std::string>(packed));
+    const std::string message = transferValue(
+        blockOn(packTransferMessage(accountEncryptKey(auth.id, auth.key), std::move(password))));
+    writeKeyFile(parsed.positional[1], message);
     return kExitOk;
   });
 }
@@ -360,14 +343,12 @@ int keySave(Args args, Io& io) {
 int keyLoad(Args args, Io& io) {
   const std::string usage = "zorvctl account key load ID FILE --password-file F";
   const Parsed parsed = parseArgs(args, 2, {"--password-file"}, {}, usage);
-  std::string password = requiredPassword(parsed, usage);
+  std::string password = requiredSecretFile(parsed.get("--password-file"), usage);
   std::string message = readKeyFile(parsed.positional[1]);
   return withAccounts(io, [&](Accounts& accounts) {
     const AuthDoc auth = accounts.require(parsed.positional[0]);
-    const auto unpacked = blockOn(unpackTransferMessage(std::move(message), std::move(password)));
-    if (const auto* problem = std::get_if<CryptMessage>(&unpacked))
-      throw CliError(kExitFailed, problem->key);
-    const EncryptKey& key = std::get<EncryptKey>(unpacked);
+    const EncryptKey key =
+        transferValue(blockOn(unpackTransferMessage(std::move(message), std::move(password))));
     if (!key.hasKey())
       throw CliError(kExitFailed, "the key file holds no key");
     if (key.id && *key.id != auth.id)

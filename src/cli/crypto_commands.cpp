@@ -3,14 +3,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <variant>
 
 #include "cli/secret_input.h"
+#include "cli/transfer_result.h"
 #include "crypto/encrypt_key.h"
 #include "crypto/key_transfer.h"
 #include "crypto/password_rules.h"
 #include "crypto/secret_key.h"
 #include "crypto/zorv_crypt.h"
+#include "documents/base64.h"
 #include "runtime/errors.h"
 #include "runtime/main_loop.h"
 
@@ -78,18 +79,9 @@ std::string passphraseOf(const CryptOptions& options) {
   return std::move(*value);
 }
 
-std::string passwordOf(const CryptOptions& options, const std::string& usage) {
-  if (!options.passwordFile)
-    throw CliError(kExitUsage, "usage: " + usage);
-  return readSecretFile(*options.passwordFile);
-}
-
-// Base64 has no white space, so a line feed that a shell or editor added is dropped.
+// Without what a shell or an editor appended.
 std::string readMessage(Io& io) {
-  std::string text = readUtf8Input(io);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
+  return withoutTrailingBlanks(readUtf8Input(io));
 }
 
 // A key or password typed on one line: without its line feed.
@@ -153,7 +145,7 @@ int checkPasswordCommand(Args args, Io& io) {
 int pack(Args args, Io& io) {
   const std::string usage = "zorvctl key pack --password-file F";
   const CryptOptions options = parseOptions(args, false, true, usage);
-  std::string password = passwordOf(options, usage);
+  std::string password = requiredSecretFile(options.passwordFile, usage);
   EncryptKey key;
   try {
     key = EncryptKey::fromString(readUtf8Input(io));
@@ -162,21 +154,18 @@ int pack(Args args, Io& io) {
   } catch (const TypeError& e) {
     throw CliError(kExitUsage, std::string("type error: ") + e.what());
   }
-  const auto packed = blockOn(packTransferMessage(std::move(key), std::move(password)));
-  if (const auto* problem = std::get_if<CryptMessage>(&packed))
-    throw CliError(kExitFailed, problem->key);
-  io.out << std::get<std::string>(packed) << "\n";
+  io.out << transferValue(blockOn(packTransferMessage(std::move(key), std::move(password))))
+         << "\n";
   return kExitOk;
 }
 
 int unpack(Args args, Io& io) {
   const std::string usage = "zorvctl key unpack --password-file F";
   const CryptOptions options = parseOptions(args, false, true, usage);
-  std::string password = passwordOf(options, usage);
-  const auto unpacked = blockOn(unpackTransferMessage(readMessage(io), std::move(password)));
-  if (const auto* problem = std::get_if<CryptMessage>(&unpacked))
-    throw CliError(kExitFailed, problem->key);
-  io.out << std::get<EncryptKey>(unpacked).toString() << "\n";
+  std::string password = requiredSecretFile(options.passwordFile, usage);
+  const EncryptKey key =
+      transferValue(blockOn(unpackTransferMessage(readMessage(io), std::move(password))));
+  io.out << key.toString() << "\n";
   return kExitOk;
 }
 

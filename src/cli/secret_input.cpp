@@ -20,6 +20,12 @@ std::string readSecretFile(const std::string& path) {
   return secret;
 }
 
+std::string requiredSecretFile(const std::optional<std::string>& path, const std::string& usage) {
+  if (!path)
+    throw CliError(kExitUsage, "usage: " + usage);
+  return readSecretFile(*path);
+}
+
 std::optional<std::string> secretFromEnv(const std::string& variable) {
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || *value == '\0')

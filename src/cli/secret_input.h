@@ -11,6 +11,10 @@ namespace zorv::cli {
 // The whole file without one trailing line feed; an empty secret is bad usage.
 std::string readSecretFile(const std::string& path);
 
+// The file that a required option names (--password-file F); without the option, the usage
+// error.
+std::string requiredSecretFile(const std::optional<std::string>& path, const std::string& usage);
+
 // The variable's value; none when it is unset or empty.
 std::optional<std::string> secretFromEnv(const std::string& variable);
 

@@ -18,4 +18,8 @@ std::optional<std::string> decodeBase64(std::string_view text);
 // where decodeBase64 gives none.
 bool decodeBase64Into(std::string_view text, std::string& bytes);
 
+// A message as a shell or an editor hands it over: the line feeds, carriage returns and spaces
+// at its end dropped (Base64 has no white space).
+std::string withoutTrailingBlanks(std::string text);
+
 }  // namespace zorv

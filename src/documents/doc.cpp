@@ -37,10 +37,7 @@ Json Doc::toJson() const {
 Doc Doc::fromJson(const Json& json) {
   requireObject(json, "A document");
   Doc doc;
-  doc.id = textOrEmpty(json, "id");
-  doc.createdAt = textOrEmpty(json, "createdAt");
-  doc.updatedAt = textOrEmpty(json, "updatedAt");
-  doc.deletedAt = textOrNull(json, "deletedAt");
+  static_cast<DBDoc&>(doc) = DBDoc::fromJson(json);
   // Records from elsewhere (sync, imports, zorvctl) get the same one-line title as an edit.
   doc.title = singleLineTitle(textOrEmpty(json, "title"));
   doc.area = textOrNull(json, "area").value_or(*docAreas().begin());

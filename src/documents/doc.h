@@ -38,6 +38,16 @@ struct Doc : DBDoc {
   // A copy with the given inputs taken and updatedAt stamped with the current time; id,
   // createdAt and label are always kept.
   Doc copyWith(const Changes& changes) const;
+  // The shared inputs of a record kind's own Changes, which holds them and its own.
+  template <typename KindChanges>
+  static Changes sharedChanges(const KindChanges& changes) {
+    return {.area = changes.area,
+            .deletedAt = changes.deletedAt,
+            .occurredOn = changes.occurredOn,
+            .options = changes.options,
+            .tags = changes.tags,
+            .title = changes.title};
+  }
 
   bool operator==(const Doc&) const = default;
 };

@@ -77,12 +77,7 @@ DropDoc DropDoc::fromJson(const Json& json) {
 
 DropDoc DropDoc::copyWith(const Changes& changes) const {
   DropDoc copy = *this;
-  static_cast<Doc&>(copy) = Doc::copyWith({.area = changes.area,
-                                           .deletedAt = changes.deletedAt,
-                                           .occurredOn = changes.occurredOn,
-                                           .options = changes.options,
-                                           .tags = changes.tags,
-                                           .title = changes.title});
+  static_cast<Doc&>(copy) = Doc::copyWith(sharedChanges(changes));
   if (changes.body)
     copy.body = *changes.body;
   if (changes.flows)
@@ -93,7 +88,7 @@ DropDoc DropDoc::copyWith(const Changes& changes) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const DropDoc& drop) {
-  return out << drop.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return out << jsonToText(drop.toJson());
 }
 
 }  // namespace zorv

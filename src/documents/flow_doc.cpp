@@ -42,19 +42,14 @@ FlowDoc FlowDoc::fromJson(const Json& json) {
 
 FlowDoc FlowDoc::copyWith(const Changes& changes) const {
   FlowDoc copy = *this;
-  static_cast<Doc&>(copy) = Doc::copyWith({.area = changes.area,
-                                           .deletedAt = changes.deletedAt,
-                                           .occurredOn = changes.occurredOn,
-                                           .options = changes.options,
-                                           .tags = changes.tags,
-                                           .title = changes.title});
+  static_cast<Doc&>(copy) = Doc::copyWith(sharedChanges(changes));
   if (changes.body)
     copy.body = *changes.body;
   return copy;
 }
 
 std::ostream& operator<<(std::ostream& out, const FlowDoc& flow) {
-  return out << flow.toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return out << jsonToText(flow.toJson());
 }
 
 }  // namespace zorv

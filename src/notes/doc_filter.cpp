@@ -85,20 +85,13 @@ const std::vector<Sorting>& sortingOccurred() {
 
 DocFilter DocFilter::copyWith(const Changes& changes) const {
   DocFilter copy = *this;
-  if (changes.area)
-    copy.area = *changes.area;
-  if (changes.isSearch)
-    copy.isSearch = *changes.isSearch;
-  if (changes.isTrash)
-    copy.isTrash = *changes.isTrash;
-  if (changes.searchText)
-    copy.searchText = *changes.searchText;
-  if (changes.sortAsc)
-    copy.sortAsc = *changes.sortAsc;
-  if (changes.sortField)
-    copy.sortField = *changes.sortField;
-  if (changes.tags)
-    copy.tags = *changes.tags;
+  copy.area = changes.area.value_or(area);
+  copy.isSearch = changes.isSearch.value_or(isSearch);
+  copy.isTrash = changes.isTrash.value_or(isTrash);
+  copy.searchText = changes.searchText.value_or(searchText);
+  copy.sortAsc = changes.sortAsc.value_or(sortAsc);
+  copy.sortField = changes.sortField.value_or(sortField);
+  copy.tags = changes.tags.value_or(tags);
   return copy;
 }
 
@@ -123,8 +116,8 @@ Json DocFilter::toJson() const {
 }
 
 std::string DocFilter::toString() const {
-  // Typed text may carry broken UTF-8, which a strict dump refuses.
-  return toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Typed text may carry broken UTF-8, which jsonToText replaces instead of refusing it.
+  return jsonToText(toJson());
 }
 
 DocFilter DocFilter::fromJson(const Json& json, std::string_view defaultArea) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "runtime/spawn.h"
 #include "storage/finder.h"
 
 namespace zorv {
@@ -29,11 +28,6 @@ Flows sortByTitle(const Flows& flows) {
 
 }  // namespace
 
-FlowActiveListCubit::FlowActiveListCubit(Store<FlowDoc>& flows, DocFilterCubit& filter)
-    : Cubit(FlowActiveListState{}), flows_(flows), filter_(filter) {
-  filterSubscription_ = filter_.listen([this](const DocFilter& next) { spawn(loadList(next)); });
-}
-
 Task<void> FlowActiveListCubit::loadList(DocFilter filter) {
   const Finder active{.filter = Filter::equals("deletedAt", nullptr)};
   Flows areaFlows;
@@ -43,10 +37,6 @@ Task<void> FlowActiveListCubit::loadList(DocFilter filter) {
   emit(FlowActiveListState{.areaFlows = sortByTitle(areaFlows),
                            .otherFlows = sortByTitle(otherFlows)});
   co_return;
-}
-
-Task<void> FlowActiveListCubit::reloadList() {
-  co_await loadList(filter_.state());
 }
 
 }  // namespace zorv

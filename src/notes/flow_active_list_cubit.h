@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "documents/flow_doc.h"
-#include "notes/doc_cache.h"
 #include "notes/doc_filter.h"
-#include "notes/doc_filter_cubit.h"
-#include "runtime/cubit.h"
-#include "runtime/subscription.h"
+#include "notes/flows_by_filter_cubit.h"
 #include "runtime/task.h"
-#include "storage/store.h"
 
 namespace zorv {
 
@@ -23,20 +19,11 @@ struct FlowActiveListState {
 
 // The flows a drop can be put into: every flow outside the trash, those of the filter's area
 // apart, each part sorted by lower-cased title. Reloaded on every published filter.
-class FlowActiveListCubit : public Cubit<FlowActiveListState> {
+class FlowActiveListCubit : public FlowsByFilterCubit<FlowActiveListState> {
  public:
-  FlowActiveListCubit(Store<FlowDoc>& flows, DocFilterCubit& filter);
+  using FlowsByFilterCubit::FlowsByFilterCubit;
 
-  Task<void> loadList(DocFilter filter);
-  // loadList with the current filter.
-  Task<void> reloadList();
-
- private:
-  Store<FlowDoc>& flows_;
-  DocFilterCubit& filter_;
-  DocCache<FlowDoc> docs_;
-  // Last, so that it ends first.
-  Subscription filterSubscription_;
+  Task<void> loadList(DocFilter filter) override;
 };
 
 }  // namespace zorv

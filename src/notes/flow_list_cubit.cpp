@@ -3,14 +3,8 @@
 #include <utility>
 
 #include "notes/doc_queries.h"
-#include "runtime/spawn.h"
 
 namespace zorv {
-
-FlowListCubit::FlowListCubit(Store<FlowDoc>& flows, DocFilterCubit& filter)
-    : Cubit(FlowListState{}), flows_(flows), filter_(filter) {
-  filterSubscription_ = filter_.listen([this](const DocFilter& next) { spawn(loadList(next)); });
-}
 
 Task<void> FlowListCubit::loadList(DocFilter filter) {
   FlowListState loading = state();
@@ -23,10 +17,6 @@ Task<void> FlowListCubit::loadList(DocFilter filter) {
                      .isTrash = filter.isTrash,
                      .isOccurred = filter.isOccurred});
   co_return;
-}
-
-Task<void> FlowListCubit::reloadList() {
-  co_await loadList(filter_.state());
 }
 
 }  // namespace zorv

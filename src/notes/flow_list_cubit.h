@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "documents/flow_doc.h"
-#include "notes/doc_cache.h"
 #include "notes/doc_filter.h"
-#include "notes/doc_filter_cubit.h"
-#include "runtime/cubit.h"
-#include "runtime/subscription.h"
+#include "notes/flows_by_filter_cubit.h"
 #include "runtime/task.h"
-#include "storage/store.h"
 
 namespace zorv {
 
@@ -26,21 +22,12 @@ struct FlowListState {
 };
 
 // The flow list: the flows the filter selects, reloaded on every published filter.
-class FlowListCubit : public Cubit<FlowListState> {
+class FlowListCubit : public FlowsByFilterCubit<FlowListState> {
  public:
-  FlowListCubit(Store<FlowDoc>& flows, DocFilterCubit& filter);
+  using FlowsByFilterCubit::FlowsByFilterCubit;
 
   // A failed query is not caught: the state stays loading until the next load succeeds.
-  Task<void> loadList(DocFilter filter);
-  // loadList with the current filter.
-  Task<void> reloadList();
-
- private:
-  Store<FlowDoc>& flows_;
-  DocFilterCubit& filter_;
-  DocCache<FlowDoc> docs_;
-  // Last, so that it ends first.
-  Subscription filterSubscription_;
+  Task<void> loadList(DocFilter filter) override;
 };
 
 }  // namespace zorv

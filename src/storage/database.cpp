@@ -336,19 +336,24 @@ const Database::Records* Database::findStore(std::string_view store) const {
   return it == stores_.end() ? nullptr : &it->second;
 }
 
-std::optional<Json> Database::get(std::string_view store, std::string_view key) const {
+const Database::Records::value_type* Database::findRecord(std::string_view store,
+                                                          std::string_view key) const {
   const Records* records = findStore(store);
   if (records == nullptr)
-    return std::nullopt;
+    return nullptr;
   const auto it = records->find(key);
-  if (it == records->end())
+  return it == records->end() ? nullptr : &*it;
+}
+
+std::optional<Json> Database::get(std::string_view store, std::string_view key) const {
+  const Records::value_type* entry = findRecord(store, key);
+  if (entry == nullptr)
     return std::nullopt;
-  return Json::parse(*it->second.text);
+  return Json::parse(*entry->second.text);
 }
 
 bool Database::contains(std::string_view store, std::string_view key) const {
-  const Records* records = findStore(store);
-  return records != nullptr && records->find(key) != records->end();
+  return findRecord(store, key) != nullptr;
 }
 
 void Database::put(std::string_view store, const std::string& key, const Json& value) {
@@ -397,13 +402,10 @@ std::vector<std::string> Database::keys(std::string_view store) const {
 }
 
 std::optional<RecordView> Database::view(std::string_view store, std::string_view key) const {
-  const Records* records = findStore(store);
-  if (records == nullptr)
+  const Records::value_type* entry = findRecord(store, key);
+  if (entry == nullptr)
     return std::nullopt;
-  const auto it = records->find(key);
-  if (it == records->end())
-    return std::nullopt;
-  return RecordView(it->first, it->second);
+  return RecordView(entry->first, entry->second);
 }
 
 void Database::forEach(std::string_view store,

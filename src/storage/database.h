@@ -122,6 +122,8 @@ class Database {
   void commit(std::string_view store,
               std::vector<std::pair<std::string, std::optional<Json>>> writes);
   const Records* findStore(std::string_view store) const;
+  // The stored key and record, or null.
+  const Records::value_type* findRecord(std::string_view store, std::string_view key) const;
   std::string encodeHeader() const;
 
   std::filesystem::path path_;

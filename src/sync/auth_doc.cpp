@@ -43,10 +43,7 @@ Json AuthDoc::toJson() const {
 AuthDoc AuthDoc::fromJson(const Json& json) {
   requireObject(json, "An account record");
   AuthDoc auth;
-  auth.id = textOrEmpty(json, "id");
-  auth.createdAt = textOrEmpty(json, "createdAt");
-  auth.updatedAt = textOrEmpty(json, "updatedAt");
-  auth.deletedAt = textOrNull(json, "deletedAt");
+  static_cast<DBDoc&>(auth) = DBDoc::fromJson(json);
   auth.token = textOrEmpty(json, "token");
   auth.refresh = textOrNull(json, "refresh");
   if (const auto name = textOrNull(json, "diskType"))

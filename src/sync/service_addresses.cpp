@@ -61,11 +61,9 @@ ServiceAddresses ServiceAddresses::fromEnvironment() {
     if (value == nullptr || *value == '\0')
       continue;
     addresses.*setting.field = setting.isUrl ? withoutTrailingSlash(value) : std::string(value);
-    if (!setting.isUrl)
-      continue;
-    if (const auto problem = serviceUrlProblem(addresses.*setting.field))
-      throw ServiceAddressError(std::string(setting.variable) + ": " + *problem);
   }
+  // The defaults pass, so the first address named is the first variable that does not.
+  addresses.check();
   return addresses;
 }
 

@@ -37,10 +37,7 @@ SyncDoc SyncDoc::fromJson(const Json& json) {
   if (!diskId.is_string())
     throw TypeError(std::string("\"diskId\" must be text, not ") + diskId.type_name());
   SyncDoc doc;
-  doc.id = textOrEmpty(json, "id");
-  doc.createdAt = textOrEmpty(json, "createdAt");
-  doc.updatedAt = textOrEmpty(json, "updatedAt");
-  doc.deletedAt = textOrNull(json, "deletedAt");
+  static_cast<DBDoc&>(doc) = DBDoc::fromJson(json);
   doc.diskId = diskId.get<std::string>();
   doc.modified = textOrEmpty(json, "modified");
   return doc;

@@ -20,6 +20,21 @@ constexpr std::array<DocType, 2> kSyncedTypes = {DocType::drop, DocType::flow};
 constexpr std::array<ZorvDir, 5> kDriveClearOrder = {ZorvDir::drops, ZorvDir::flows, ZorvDir::audio,
                                                      ZorvDir::deleted, ZorvDir::apps};
 
+// The outcomes a run counts, in the order the counts are written; skipped and busy steps are
+// not counted.
+struct StepCounter {
+  SyncOutcome outcome;
+  const char* name;
+  int SyncRunCounts::*count;
+};
+constexpr std::array<StepCounter, 5> kStepCounters = {{
+    {SyncOutcome::uploaded, "uploaded", &SyncRunCounts::uploaded},
+    {SyncOutcome::downloaded, "downloaded", &SyncRunCounts::downloaded},
+    {SyncOutcome::deleted, "deleted", &SyncRunCounts::deleted},
+    {SyncOutcome::equal, "equal", &SyncRunCounts::equal},
+    {SyncOutcome::failed, "failed", &SyncRunCounts::failed},
+}};
+
 // A remote id shown in a log line: ids are short, but a hostile disk's need not be.
 std::string shown(const std::string& id) {
   return id.size() <= 64 ? id : id.substr(0, 64) + "…";
@@ -62,40 +77,24 @@ Task<std::optional<ZorvdiskInfo>> listPage(std::shared_ptr<ZorvdiskAbstract> dis
 }  // namespace
 
 void SyncRunCounts::add(SyncOutcome outcome) {
-  switch (outcome) {
-    case SyncOutcome::uploaded:
-      ++uploaded;
-      break;
-    case SyncOutcome::downloaded:
-      ++downloaded;
-      break;
-    case SyncOutcome::deleted:
-      ++deleted;
-      break;
-    case SyncOutcome::equal:
-      ++equal;
-      break;
-    case SyncOutcome::failed:
-      ++failed;
-      break;
-    case SyncOutcome::skipped:
-    case SyncOutcome::busy:
-      break;
+  for (const StepCounter& counter : kStepCounters) {
+    if (counter.outcome == outcome)
+      ++(this->*counter.count);
   }
 }
 
 SyncRunCounts& SyncRunCounts::operator+=(const SyncRunCounts& other) {
-  uploaded += other.uploaded;
-  downloaded += other.downloaded;
-  deleted += other.deleted;
-  equal += other.equal;
-  failed += other.failed;
+  for (const StepCounter& counter : kStepCounters)
+    this->*counter.count += other.*counter.count;
   return *this;
 }
 
 Json SyncRunCounts::toJson() const {
-  return Json{{"uploaded", uploaded}, {"downloaded", downloaded}, {"deleted", deleted},
-              {"equal", equal},       {"failed", failed},         {"remaining", remaining}};
+  Json json = Json::object();
+  for (const StepCounter& counter : kStepCounters)
+    json[counter.name] = this->*counter.count;
+  json["remaining"] = remaining;
+  return json;
 }
 
 SyncEngine::SyncEngine(Parts parts) : Cubit(SyncEngineState{}), parts_(parts) {}
@@ -240,10 +239,7 @@ Task<SyncOutcome> SyncEngine::deleteEverywhere(const SyncQueueEntry& entry,
     logWarning("❌ Failed to delete " + shown(entry.id) + " from disk");
     co_return SyncOutcome::failed;
   }
-  const std::string& accountId = account.auth->id;
-  Task<SyncDoc> recording = parts_.syncs.put(
-      SyncDoc::joinId(accountId, entry.id),
-      SyncDoc::newWith(accountId, SyncDoc::joinId(accountId, entry.id), item->modified, "", now()));
+  Task<void> recording = recordSynced(entry, account, item->modified, "", now());
   co_await recording;
   logInfo("✅ Deletion synced for " + shown(entry.id));
   co_return SyncOutcome::deleted;
@@ -267,10 +263,7 @@ Task<SyncOutcome> SyncEngine::upload(const SyncQueueEntry& entry, const AuthCurr
     logWarning("❌ Upload failed for " + shown(entry.id));
     co_return SyncOutcome::failed;
   }
-  const std::string& accountId = account.auth->id;
-  const std::string syncId = SyncDoc::joinId(accountId, entry.id);
-  Task<SyncDoc> recording =
-      parts_.syncs.put(syncId, SyncDoc::newWith(accountId, syncId, item->modified, updatedAt));
+  Task<void> recording = recordSynced(entry, account, item->modified, std::move(updatedAt));
   co_await recording;
   logInfo("✅ Upload successful for " + shown(entry.id));
   co_return SyncOutcome::uploaded;
@@ -320,10 +313,7 @@ Task<SyncOutcome> SyncEngine::download(const SyncQueueEntry& entry, const AuthCu
     logWarning("❌ Failed to get info for " + shown(entry.id) + " after download");
     co_return SyncOutcome::failed;
   }
-  const std::string& accountId = account.auth->id;
-  const std::string syncId = SyncDoc::joinId(accountId, entry.id);
-  Task<SyncDoc> recording = parts_.syncs.put(
-      syncId, SyncDoc::newWith(accountId, syncId, item->modified, remote.updatedAt));
+  Task<void> recording = recordSynced(entry, account, item->modified, remote.updatedAt);
   co_await recording;
   logInfo("✅ Download successful for " + shown(entry.id));
   co_return SyncOutcome::downloaded;
@@ -338,12 +328,20 @@ Task<SyncOutcome> SyncEngine::recordEqual(const SyncQueueEntry& entry,
     logWarning("❌ Failed to get info for " + shown(entry.id));
     co_return SyncOutcome::failed;
   }
+  Task<void> recording = recordSynced(entry, account, item->modified, std::move(updatedAt));
+  co_await recording;
+  co_return SyncOutcome::equal;
+}
+
+Task<void> SyncEngine::recordSynced(const SyncQueueEntry& entry, const AuthCurrentState& account,
+                                    std::string modified, std::string updatedAt,
+                                    std::optional<std::string> deletedAt) {
   const std::string& accountId = account.auth->id;
   const std::string syncId = SyncDoc::joinId(accountId, entry.id);
   Task<SyncDoc> recording =
-      parts_.syncs.put(syncId, SyncDoc::newWith(accountId, syncId, item->modified, updatedAt));
+      parts_.syncs.put(syncId, SyncDoc::newWith(accountId, syncId, std::move(modified),
+                                                std::move(updatedAt), std::move(deletedAt)));
   co_await recording;
-  co_return SyncOutcome::equal;
 }
 
 Task<void> SyncEngine::syncDocList(ZorvDir dir, int offset) {

@@ -149,6 +149,10 @@ class SyncEngine : public Cubit<SyncEngineState> {
                            std::string updatedAt);
   Task<SyncOutcome> recordEqual(const SyncQueueEntry& entry, const AuthCurrentState& account,
                                 std::string updatedAt);
+  // Notes that the document and its file on the account's disk are in step.
+  Task<void> recordSynced(const SyncQueueEntry& entry, const AuthCurrentState& account,
+                          std::string modified, std::string updatedAt,
+                          std::optional<std::string> deletedAt = {});
   Task<SyncRunCounts> pass(std::set<std::string>& failed,
                            std::optional<std::chrono::steady_clock::time_point> deadline);
   Task<void> queueChangedLocal(DocStore& store, const std::string& accountId);

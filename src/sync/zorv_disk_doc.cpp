@@ -1,6 +1,7 @@
 #include "sync/zorv_disk_doc.h"
 
 #include "documents/json_fields.h"
+#include "documents/text_helpers.h"
 #include "documents/timestamp.h"
 #include "runtime/errors.h"
 
@@ -27,7 +28,7 @@ Json ZorvDiskDoc::toJson() const {
 }
 
 std::string ZorvDiskDoc::toText() const {
-  return toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return jsonToText(toJson());
 }
 
 ZorvDiskDoc ZorvDiskDoc::fromJson(const Json& json) {

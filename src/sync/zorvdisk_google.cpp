@@ -208,6 +208,17 @@ Task<HttpResponse> ZorvdiskGoogle::sendJson(std::string method, std::string url,
   co_return co_await call(std::move(request));
 }
 
+std::string ZorvdiskGoogle::fileUrl(const std::string& fileId) const {
+  return endpoints_.driveUrl + "/files/" + escapeUrlPart(fileId);
+}
+
+Task<HttpResponse> ZorvdiskGoogle::deleteFile(std::string fileId) {
+  HttpRequest request;
+  request.method = "DELETE";
+  request.url = fileUrl(fileId);
+  co_return co_await call(std::move(request));
+}
+
 Task<std::optional<std::string>> ZorvdiskGoogle::setUpDir(ZorvDir dir) {
   const auto self = shared_from_this();
   const std::string name(zorvDirName(dir));
@@ -360,8 +371,7 @@ Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::update(ZorvDir dir, std::s
     const bool created = !fileId;
     if (fileId) {
       Json touch{{"modifiedTime", nowIso()}};
-      std::string url = withQuery(endpoints_.driveUrl + "/files/" + escapeUrlPart(*fileId),
-                                  {{"fields", kItemFields}});
+      std::string url = withQuery(fileUrl(*fileId), {{"fields", kItemFields}});
       const HttpResponse touched = co_await sendJson("PATCH", std::move(url), std::move(touch));
       if (touched.status != 200)
         co_return std::nullopt;
@@ -388,11 +398,9 @@ Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::update(ZorvDir dir, std::s
     }
     if (created) {
       // A file without content would look like a document on other devices.
-      HttpRequest orphan;
-      orphan.method = "DELETE";
-      orphan.url = endpoints_.driveUrl + "/files/" + escapeUrlPart(*fileId);
       try {
-        co_await call(std::move(orphan));
+        Task<HttpResponse> deleting = deleteFile(*fileId);
+        co_await deleting;
       } catch (const std::exception& e) {
         logFailure("removing a file whose upload was refused", e);
       }
@@ -415,10 +423,8 @@ Task<std::optional<ZorvdiskInfoItem>> ZorvdiskGoogle::remove(ZorvDir dir, std::s
       logInfo("google: nothing to delete");
       co_return std::nullopt;
     }
-    HttpRequest request;
-    request.method = "DELETE";
-    request.url = endpoints_.driveUrl + "/files/" + escapeUrlPart(*fileId);
-    const HttpResponse response = co_await call(std::move(request));
+    Task<HttpResponse> deleting = deleteFile(*fileId);
+    const HttpResponse response = co_await deleting;
     if (response.status == 200 || response.status == 204)
       co_return ZorvdiskInfoItem{.id = textOrEmpty(*file, "name"),
                                  .modified = textOrEmpty(*file, "modifiedTime"),

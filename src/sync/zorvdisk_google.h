@@ -64,6 +64,9 @@ class ZorvdiskGoogle final : public ZorvdiskAbstract,
   Task<HttpResponse> sendWith(HttpRequest request, std::string token);
   Task<HttpResponse> get(std::string path, QueryParams query);
   Task<HttpResponse> sendJson(std::string method, std::string url, Json body);
+  // The address of a file by its Drive id.
+  std::string fileUrl(const std::string& fileId) const;
+  Task<HttpResponse> deleteFile(std::string fileId);
   Task<std::optional<std::string>> setUpDir(ZorvDir dir);
   // The file's metadata ("id", "name", "modifiedTime") or none.
   Task<std::optional<Json>> findFileByName(std::string folderId, std::string name);

@@ -51,11 +51,16 @@ AppShell::AppShell()
   messageRevealer_.set_no_show_all(true);
   add_overlay(messageRevealer_);
 
-  // The scrim covers the page while a sheet is open; a click on it closes the sheet.
+  // The scrim covers the page while a sheet is open; a click on it, beside the sheet, closes the
+  // sheet. The sheet lies inside it: as overlays of their own, pages built later could stack the
+  // scrim's window over the sheet's.
   sheetScrim_.get_style_context()->add_class("sheet-scrim");
   sheetScrim_.set_no_show_all(true);
   sheetScrim_.add_events(Gdk::BUTTON_PRESS_MASK);
-  sheetScrim_.signal_button_press_event().connect([this](GdkEventButton*) {
+  sheetScrim_.signal_button_press_event().connect([this](GdkEventButton* event) {
+    const Gtk::Allocation sheet = sheetBox_.get_allocation();
+    if (event->window != sheetScrim_.get_window()->gobj() || event->y >= sheet.get_y())
+      return false;
     closeSheet();
     return true;
   });
@@ -65,7 +70,7 @@ AppShell::AppShell()
   sheetBox_.set_halign(Gtk::ALIGN_FILL);
   sheetBox_.set_no_show_all(true);
   sheetBox_.get_accessible()->set_role(Atk::ROLE_DIALOG);
-  add_overlay(sheetBox_);
+  sheetScrim_.add(sheetBox_);
 }
 
 AppShell::~AppShell() {

@@ -1,6 +1,10 @@
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@
 #include "storage/memory_secret_store.h"
 #include "storage/store.h"
 #include "ui/app/app_routes.h"
+#include "ui/frame/theme.h"
+#include "ui/navigate/bottom_sheet.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -71,6 +77,16 @@ class NarrowWindowTest : public GuiTest {
   void show(const std::string& location) {
     shell_->router().go(location);
     for (int i = 0; i < 5; ++i) {
+      scheduler_.runPending();
+      pumpEvents();
+    }
+  }
+
+  // Runs the loop until `done` holds, for a few seconds at most: a loaded machine lays out and
+  // draws late, while a fault lasts.
+  void settleUntil(const std::function<bool()>& done) {
+    const gint64 end = g_get_monotonic_time() + 5'000'000;
+    while (!done() && g_get_monotonic_time() < end) {
       scheduler_.runPending();
       pumpEvents();
     }
@@ -159,22 +175,68 @@ TEST_P(NarrowScreenTest, FitsTheNarrowestWindowWithNothingCutOff) {
   show(screen.location);
   if (screen.pressKey != nullptr) {
     const std::string name = tr(screen.pressKey);
-    Gtk::Button* button = nullptr;
-    for (Gtk::Button* candidate : findAll<Gtk::Button>(*window_)) {
-      if (candidate->is_visible() && candidate->get_accessible()->get_name() == name)
-        button = candidate;
-    }
-    ASSERT_NE(button, nullptr) << name;
-    button->clicked();
-    pumpEvents();
+    const auto button = [this, &name]() -> Gtk::Button* {
+      for (Gtk::Button* candidate : findAll<Gtk::Button>(*window_)) {
+        if (candidate->is_visible() && candidate->get_accessible()->get_name() == name)
+          return candidate;
+      }
+      return nullptr;
+    };
+    ASSERT_NE(button(), nullptr) << name;
+    button()->clicked();
+    // The pressed button is built anew under another name.
+    settleUntil([&] { return button() == nullptr; });
+    ASSERT_EQ(button(), nullptr) << name;
   }
   resizeWindow(kNarrowest, 720);
+  std::vector<std::string> cutOff;
+  settleUntil([&] {
+    cutOff.clear();
+    collectCutOff(*window_, *window_, cutOff);
+    return window_->get_width() == kNarrowest && cutOff.empty();
+  });
   std::vector<std::string> tooWide;
   collectTooWide(*window_, kNarrowest, tooWide);
   EXPECT_EQ(window_->get_width(), kNarrowest) << ::testing::PrintToString(tooWide);
-  std::vector<std::string> cutOff;
-  collectCutOff(*window_, *window_, cutOff);
   EXPECT_EQ(cutOff, std::vector<std::string>{});
+}
+
+// The sheet's colour as drawn, in its top padding, against its style's background.
+TEST_F(NarrowWindowTest, ASheetOverAnyPageIsDrawnAboveItsScrim) {
+  Theme theme;
+  theme.apply(false);
+  for (const char* location : {"/", "/drops/rich", "/settings"}) {
+    SCOPED_TRACE(location);
+    show(location);
+    auto* text = Gtk::make_managed<Gtk::Label>("text");
+    openBottomSheet(text);
+    pumpEvents();
+    Gtk::Widget* sheet = text;
+    while (sheet != nullptr && !sheet->get_style_context()->has_class("bottom-sheet"))
+      sheet = sheet->get_parent();
+    ASSERT_NE(sheet, nullptr);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(sheet->translate_coordinates(*window_, sheet->get_allocated_width() / 2, 4, x, y));
+    GdkRGBA* colour = nullptr;
+    auto style = sheet->get_style_context();
+    gtk_style_context_get(style->gobj(), static_cast<GtkStateFlags>(style->get_state()),
+                          "background-color", &colour, nullptr);
+    const std::vector<int> expected = {static_cast<int>(std::lround(colour->red * 255)),
+                                       static_cast<int>(std::lround(colour->green * 255)),
+                                       static_cast<int>(std::lround(colour->blue * 255))};
+    gdk_rgba_free(colour);
+    std::vector<int> drawn;
+    settleUntil([&] {
+      const auto shot = Gdk::Pixbuf::create(window_->get_window(), x, y, 1, 1);
+      const guint8* pixel = shot->get_pixels();
+      drawn = {pixel[0], pixel[1], pixel[2]};
+      return drawn == expected;
+    });
+    EXPECT_EQ(drawn, expected);
+    closeBottomSheet();
+    pumpEvents();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditScreens, NarrowScreenTest,

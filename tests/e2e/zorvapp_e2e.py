@@ -91,17 +91,28 @@ class Scenario:
     def stored_records(self, store, device=""):
         """Every record of a store as zorvctl reads it from the data folder (built beside
         zorvapp)."""
+        lines = self.zorvctl("db", "list", store, device=device).splitlines()
+        return [json.loads(line) for line in lines if line]
+
+    def zorvctl(self, *args, stdin="", device=""):
+        """Runs zorvctl (built beside zorvapp) on a device's data folder; returns its output."""
         zorvctl = self.binary.parent.parent / "src" / "cli" / "zorvctl"
         result = subprocess.run(
             [str(zorvctl), "--data-dir", str(self.data_dir(device)),
-             "--secret-store", self.secret_store(device), "db", "list", store],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+             "--secret-store", self.secret_store(device), *args],
+            input=stdin.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            timeout=30)
         assert result.returncode == 0, result.stderr.decode("utf-8", "replace")
-        return [json.loads(line) for line in result.stdout.decode("utf-8").splitlines() if line]
+        return result.stdout.decode("utf-8")
 
-    def screenshot(self, name):
+    def screenshot(self, name, app=None):
+        """The whole screen, or only the app's window when one is given."""
         path = self.screenshots / name
-        subprocess.run(["import", "-window", "root", str(path)], check=True, timeout=30)
+        crop = []
+        if app is not None:
+            (x, y), (width, height) = app.frame.position, app.frame.size
+            crop = ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+        subprocess.run(["import", "-window", "root", *crop, str(path)], check=True, timeout=30)
         print(f"screenshot: {path}", flush=True)
         return path
 

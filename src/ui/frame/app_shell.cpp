@@ -1,7 +1,6 @@
 #include "ui/frame/app_shell.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "app/frame_layout.h"
 #include "app/translations.h"
 #include "runtime/scheduler.h"
+#include "ui/frame/sheet_scroller.h"
 
 namespace zorv {
 
@@ -124,10 +124,7 @@ void AppShell::openSheet(Gtk::Widget& content, std::function<void()> onClosed) {
   sheetClosed_ = std::move(onClosed);
   const int windowHeight = get_toplevel() ? get_toplevel()->get_height() : get_height();
   // Each sheet gets its own scroller, so a closing one can be destroyed later on its own.
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->set_propagate_natural_height(true);
-  scroller->set_max_content_height(
+  auto* scroller = Gtk::make_managed<SheetScroller>(
       static_cast<int>(std::lround(bottomSheetMaxHeight(windowHeight))));
   scroller->add(content);
   sheetScroller_ = scroller;

@@ -23,6 +23,7 @@
 #include "ui/app/app_routes.h"
 #include "ui/frame/theme.h"
 #include "ui/navigate/bottom_sheet.h"
+#include "ui/sheets/doc_settings_modal.h"
 #include "ui/support/gui_fixture.h"
 #include "ui/support/widget_search.h"
 
@@ -237,6 +238,28 @@ TEST_F(NarrowWindowTest, ASheetOverAnyPageIsDrawnAboveItsScrim) {
     closeBottomSheet();
     pumpEvents();
   }
+}
+
+// The drop's sheet wraps its texts: measured at its narrowest it is far taller than at the
+// window's width, and it is as tall as the latter, with no empty band under its rows.
+TEST_F(NarrowWindowTest, TheDropsSheetIsAsTallAsItsContentAtTheWindowsWidth) {
+  show("/drops/rich");
+  auto* content = DocSettingsModal::forDrop();
+  openBottomSheet(content);
+  int natural = 0;
+  // The measure includes the content's margins, its allocation does not.
+  const auto height = [content] {
+    return content->get_allocated_height() + content->get_margin_top() +
+           content->get_margin_bottom();
+  };
+  settleUntil([&] {
+    int minimum = 0;
+    content->get_preferred_height_for_width(content->get_allocated_width(), minimum, natural);
+    return height() == natural;
+  });
+  EXPECT_EQ(height(), natural);
+  closeBottomSheet();
+  pumpEvents();
 }
 
 INSTANTIATE_TEST_SUITE_P(EditScreens, NarrowScreenTest,

@@ -114,9 +114,14 @@ class Scenario:
                                                encoding="utf-8")
         return downloads
 
-    def screenshot(self, name):
+    def screenshot(self, name, app=None):
+        """The whole screen, or only the app's window when one is given."""
         path = self.screenshots / name
-        subprocess.run(["import", "-window", "root", str(path)], check=True, timeout=30)
+        crop = []
+        if app is not None:
+            (x, y), (width, height) = app.frame.position, app.frame.size
+            crop = ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+        subprocess.run(["import", "-window", "root", *crop, str(path)], check=True, timeout=30)
         print(f"screenshot: {path}", flush=True)
         return path
 

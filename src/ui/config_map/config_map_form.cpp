@@ -20,6 +20,15 @@ Gtk::Image* icon(const std::string& name) {
   return image;
 }
 
+// A button's text that wraps rather than widening the window (long in some languages).
+Gtk::Label* wrapping(const std::string& text) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->set_line_wrap(true);
+  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  label->set_xalign(0);
+  return label;
+}
+
 void styleAll(Gtk::Widget& widget, const Glib::RefPtr<Gtk::CssProvider>& css) {
   widget.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
@@ -69,7 +78,7 @@ Gtk::Widget* ConfigMapForm::addButton() {
   const std::string text = params_.label(addListOpen() ? "hideList" : "addFields");
   box->pack_start(*icon(addListOpen() ? "list-remove-symbolic" : "list-add-symbolic"),
                   Gtk::PACK_SHRINK);
-  box->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
+  box->pack_start(*wrapping(text), Gtk::PACK_SHRINK);
   if (locked_)
     box->pack_start(*icon("changes-prevent-symbolic"), Gtk::PACK_SHRINK);
   button->add(*box);
@@ -113,9 +122,7 @@ Gtk::Widget* ConfigMapForm::addRow(const ConfigMapItem& field) {
   if (!iconName.empty())
     box->pack_start(*icon(iconName), Gtk::PACK_SHRINK);
   const std::string text = params_.label(field.name);
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+  box->pack_start(*wrapping(text), Gtk::PACK_EXPAND_WIDGET);
   button->add(*box);
   button->set_relief(Gtk::RELIEF_NONE);
   button->get_accessible()->set_name(text);

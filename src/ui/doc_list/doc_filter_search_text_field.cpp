@@ -21,6 +21,9 @@ DocFilterSearchTextField::DocFilterSearchTextField() {
     if (position == Gtk::ENTRY_ICON_SECONDARY)
       clear();
   });
+  // The field grows with the bar; asking for room for a few letters only keeps the wide bar
+  // narrow enough for a window that is shrunk to 360 px in one step.
+  set_width_chars(4);
   set_hexpand(true);
   set_valign(Gtk::ALIGN_CENTER);
   showClearIcon();

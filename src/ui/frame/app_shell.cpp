@@ -1,7 +1,6 @@
 #include "ui/frame/app_shell.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "app/frame_layout.h"
 #include "app/translations.h"
 #include "runtime/scheduler.h"
+#include "ui/frame/sheet_scroller.h"
 
 namespace zorv {
 
@@ -51,11 +51,16 @@ AppShell::AppShell()
   messageRevealer_.set_no_show_all(true);
   add_overlay(messageRevealer_);
 
-  // The scrim covers the page while a sheet is open; a click on it closes the sheet.
+  // The scrim covers the page while a sheet is open; a click on it, beside the sheet, closes the
+  // sheet. The sheet lies inside it: as overlays of their own, pages built later could stack the
+  // scrim's window over the sheet's.
   sheetScrim_.get_style_context()->add_class("sheet-scrim");
   sheetScrim_.set_no_show_all(true);
   sheetScrim_.add_events(Gdk::BUTTON_PRESS_MASK);
-  sheetScrim_.signal_button_press_event().connect([this](GdkEventButton*) {
+  sheetScrim_.signal_button_press_event().connect([this](GdkEventButton* event) {
+    const Gtk::Allocation sheet = sheetBox_.get_allocation();
+    if (event->window != sheetScrim_.get_window()->gobj() || event->y >= sheet.get_y())
+      return false;
     closeSheet();
     return true;
   });
@@ -65,7 +70,7 @@ AppShell::AppShell()
   sheetBox_.set_halign(Gtk::ALIGN_FILL);
   sheetBox_.set_no_show_all(true);
   sheetBox_.get_accessible()->set_role(Atk::ROLE_DIALOG);
-  add_overlay(sheetBox_);
+  sheetScrim_.add(sheetBox_);
 }
 
 AppShell::~AppShell() {
@@ -119,10 +124,7 @@ void AppShell::openSheet(Gtk::Widget& content, std::function<void()> onClosed) {
   sheetClosed_ = std::move(onClosed);
   const int windowHeight = get_toplevel() ? get_toplevel()->get_height() : get_height();
   // Each sheet gets its own scroller, so a closing one can be destroyed later on its own.
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->set_propagate_natural_height(true);
-  scroller->set_max_content_height(
+  auto* scroller = Gtk::make_managed<SheetScroller>(
       static_cast<int>(std::lround(bottomSheetMaxHeight(windowHeight))));
   scroller->add(content);
   sheetScroller_ = scroller;

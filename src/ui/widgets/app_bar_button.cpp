@@ -13,6 +13,8 @@ namespace zorv {
 AppBarButton::AppBarButton(Options options) : options_(std::move(options)) {
   set_relief(Gtk::RELIEF_NONE);
   get_style_context()->add_class("app-bar-button");
+  // The theme's narrow padding of icon buttons: a bar of seven still fits a 360 px window.
+  get_style_context()->add_class("image-button");
   auto* overlay = Gtk::make_managed<Gtk::Overlay>();
   auto* icon = Gtk::make_managed<Gtk::Image>();
   icon->set_from_icon_name(options_.icon, Gtk::ICON_SIZE_BUTTON);

@@ -2,10 +2,13 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <chrono>
+
 #include "runtime/manual_scheduler.h"
 #include "ui/navigate/app_messenger.h"
 #include "ui/navigate/bottom_sheet.h"
 #include "ui/support/gui_fixture.h"
+#include "ui/support/pointer_press.h"
 
 namespace zorv::testing {
 namespace {
@@ -50,6 +53,31 @@ TEST_F(SheetTest, EscapeClosesTheSheetAndTallContentIsCapped) {
   EXPECT_TRUE(shell_->handleKey(&event));
   EXPECT_FALSE(shell_->sheetOpen());
   EXPECT_FALSE(shell_->handleKey(&event));
+}
+
+TEST_F(SheetTest, APressOnTheDimmedPageClosesTheSheetAndOneOnTheSheetDoesNot) {
+  auto* text = Gtk::make_managed<Gtk::Label>("text");
+  openBottomSheet(text);
+  pumpEvents();
+  const auto ancestor = [text](const char* styleClass) {
+    Gtk::Widget* at = text;
+    while (at != nullptr && !at->get_style_context()->has_class(styleClass))
+      at = at->get_parent();
+    return at;
+  };
+  Gtk::Widget* sheet = ancestor("bottom-sheet");
+  Gtk::Widget* scrim = ancestor("sheet-scrim");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(scrim, nullptr);
+  // The sheet's blank padding and its content are part of it.
+  for (Gtk::Widget* onSheet : {sheet, static_cast<Gtk::Widget*>(text)}) {
+    pressOn(*onSheet, GDK_BUTTON_PRIMARY, std::chrono::milliseconds(0));
+    EXPECT_TRUE(shell_->sheetOpen());
+  }
+  // The middle of the window, above the short sheet.
+  pressOn(*scrim, GDK_BUTTON_PRIMARY, std::chrono::milliseconds(0));
+  EXPECT_FALSE(shell_->sheetOpen());
+  pumpEvents();
 }
 
 TEST_F(SheetTest, OpeningASecondSheetClosesTheFirst) {

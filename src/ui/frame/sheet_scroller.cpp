@@ -1,0 +1,29 @@
+#include "ui/frame/sheet_scroller.h"
+
+#include <algorithm>
+
+namespace zorv {
+
+SheetScroller::SheetScroller(int maxHeight) {
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_propagate_natural_height(true);
+  set_max_content_height(maxHeight);
+}
+
+Gtk::SizeRequestMode SheetScroller::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void SheetScroller::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                         int& natural) const {
+  Gtk::ScrolledWindow::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  const Gtk::Widget* child = get_child();
+  if (child == nullptr || !child->get_visible())
+    return;
+  int childMinimum = 0;
+  int childNatural = 0;
+  child->get_preferred_height_for_width(width, childMinimum, childNatural);
+  natural = std::max(minimum, std::min(childNatural, get_max_content_height()));
+}
+
+}  // namespace zorv

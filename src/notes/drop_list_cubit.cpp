@@ -32,23 +32,34 @@ Task<void> DropListCubit::loadList(DocFilter filter) {
     if (load != loads_)
       co_return;  // a later load shows its own result
   }
-  if (rows_.unread(drops_.database(), drops_.name()) > kReadAheadStep) {
-    // A first query reads every record: read in steps, letting the loop draw and handle input
-    // in between, so that the final query only gathers what is read.
-    const std::weak_ptr<int> alive = alive_;
-    const std::vector<std::string> keys = drops_.database().keys(drops_.name());
-    for (std::size_t first = 0; first < keys.size(); first += kReadAheadStep) {
-      const std::size_t count = std::min(kReadAheadStep, keys.size() - first);
-      rows_.readAhead(drops_.database(), drops_.name(), filter,
-                      std::span(keys).subspan(first, count));
-      auto pause = sleep(std::chrono::milliseconds(0));
-      co_await pause;
-      if (alive.expired() || load != loads_)
-        co_return;
-    }
+  if (rows_.unread(drops_.database(), drops_.name()) <= kReadAheadStep) {
+    // At once: every turn of the loop a step waited for would delay the list of a keystroke.
+    takeSearchTexts();
+    show(rows_.find(drops_.database(), drops_.name(), filter), filter);
+    co_return;
+  }
+  // A first query reads every record and sorts tens of thousands of rows, while the window is
+  // being built: both are done in steps, letting the loop draw and handle input in between.
+  const std::weak_ptr<int> alive = alive_;
+  const std::vector<std::string> keys = drops_.database().keys(drops_.name());
+  for (std::size_t first = 0; first < keys.size(); first += kReadAheadStep) {
+    const std::size_t count = std::min(kReadAheadStep, keys.size() - first);
+    rows_.readAhead(drops_.database(), drops_.name(), filter,
+                    std::span(keys).subspan(first, count));
+    auto pause = sleep(std::chrono::milliseconds(0));
+    co_await pause;
+    if (alive.expired() || load != loads_)
+      co_return;
+  }
+  rows_.startFind(drops_.database(), drops_.name(), filter);
+  while (rows_.sortStep()) {
+    auto pause = sleep(std::chrono::milliseconds(0));
+    co_await pause;
+    if (alive.expired() || load != loads_)
+      co_return;
   }
   takeSearchTexts();
-  show(rows_.find(drops_.database(), drops_.name(), filter), filter);
+  show(rows_.finishFind(drops_.database(), drops_.name(), filter), filter);
 }
 
 Task<void> DropListCubit::reloadList() {

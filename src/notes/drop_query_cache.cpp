@@ -32,6 +32,7 @@ std::size_t DropQueryCache::locate(const RecordView& record) {
   const auto index = static_cast<std::size_t>(it - rows_.begin());
   if (it == rows_.end() || it->key != record.key()) {
     rows_.insert(it, Row{.key = record.key()});
+    ++changes_;
     for (std::size_t& listed : listed_) {
       if (listed >= index)
         ++listed;
@@ -39,6 +40,7 @@ std::size_t DropQueryCache::locate(const RecordView& record) {
   }
   Row& row = rows_[index];
   if (row.revision != record.revision() || row.keyAddress != addressOf(record.key())) {
+    ++changes_;
     row = Row{.key = record.key(),
               .keyAddress = addressOf(record.key()),
               .revision = record.revision(),
@@ -93,20 +95,21 @@ bool DropQueryCache::before(std::size_t a, std::size_t b, bool ascending) const 
   return a < b;
 }
 
-std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Database& database,
-                                                                     std::string_view store,
-                                                                     const DocFilter& filter) {
-  // A query that throws leaves no result to update.
-  query_.reset();
+DropQueryCache::Query DropQueryCache::makeQuery(const DocFilter& filter) {
   Query query{.conditions = listConditions(filter), .order = listSortOrder(filter)};
   if (query.order.path != sortPath_) {
     sortPath_ = query.order.path;
     ++sortGeneration_;
+    ++changes_;
   }
+  return query;
+}
 
+std::vector<std::size_t> DropQueryCache::gather(const Database& database, std::string_view store,
+                                                const Query& query) {
   // Indices stay valid while the visit goes on: records come in key order, so a row added for
   // a new record always lands after the rows already visited.
-  listed_.clear();
+  std::vector<std::size_t> kept;
   missingTexts_ = 0;
   database.forEach(store, [&](const RecordView& record) {
     const std::size_t index = locate(record);
@@ -114,12 +117,102 @@ std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Datab
     if (!row.texts)
       ++missingTexts_;
     if (admits(row, record, query.conditions, query.order))
-      listed_.push_back(index);
+      kept.push_back(index);
   });
+  return kept;
+}
+
+std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::find(const Database& database,
+                                                                     std::string_view store,
+                                                                     const DocFilter& filter) {
+  // A query that throws leaves no result to update.
+  query_.reset();
+  pending_.reset();
+  Query query = makeQuery(filter);
+  listed_.clear();  // nothing to shift while the visit adds rows
+  listed_ = gather(database, store, query);
   std::sort(listed_.begin(), listed_.end(),
             [&](std::size_t a, std::size_t b) { return before(a, b, query.order.ascending); });
   dropRemoved(database, store);
   query_ = std::move(query);
+  return listedRows();
+}
+
+void DropQueryCache::startFind(const Database& database, std::string_view store,
+                               const DocFilter& filter) {
+  pending_.reset();
+  PendingFind pending{.query = makeQuery(filter)};
+  pending.gathered = gather(database, store, pending.query);
+  pending.order = pending.gathered;
+  // After the visit, which may have added rows.
+  pending.changes = changes_;
+  pending_ = std::move(pending);
+}
+
+bool DropQueryCache::sortStep() {
+  if (!pending_)
+    return false;
+  PendingFind& pending = *pending_;
+  if (pending.changes != changes_) {
+    // The indices may point elsewhere now: finishFind queries afresh.
+    pending_.reset();
+    return false;
+  }
+  std::vector<std::size_t>& order = pending.order;
+  const std::size_t size = order.size();
+  const auto less = [this, ascending = pending.query.order.ascending](
+                        std::size_t a, std::size_t b) { return before(a, b, ascending); };
+  const auto at = [](std::vector<std::size_t>& rows, std::size_t index) {
+    return rows.begin() + static_cast<std::ptrdiff_t>(index);
+  };
+  if (pending.run == 0) {
+    const std::size_t end = std::min(size, pending.next + kSortRun);
+    std::sort(at(order, pending.next), at(order, end), less);
+    pending.next = end;
+    if (end == size) {
+      pending.run = kSortRun;
+      pending.next = 0;
+    }
+    return pending.run < size;
+  }
+  if (pending.run >= size)
+    return false;
+  pending.merged.resize(size);
+  const std::size_t stop = pending.next + kMergeWork;
+  while (pending.next < size && pending.next < stop) {
+    const std::size_t middle = std::min(size, pending.next + pending.run);
+    const std::size_t end = std::min(size, middle + pending.run);
+    std::merge(at(order, pending.next), at(order, middle), at(order, middle), at(order, end),
+               at(pending.merged, pending.next), less);
+    pending.next = end;
+  }
+  if (pending.next == size) {
+    std::swap(order, pending.merged);
+    pending.run *= 2;
+    pending.next = 0;
+  }
+  return pending.run < size;
+}
+
+std::vector<std::shared_ptr<const DropListRow>> DropQueryCache::finishFind(
+    const Database& database, std::string_view store, const DocFilter& filter) {
+  if (!pending_)
+    return find(database, store, filter);
+  PendingFind pending = std::move(*pending_);
+  pending_.reset();
+  const Query query = makeQuery(filter);
+  const bool sorted = pending.run != 0 && pending.run >= pending.order.size();
+  if (!sorted || pending.changes != changes_ || query.conditions != pending.query.conditions ||
+      query.order.path != pending.query.order.path ||
+      query.order.ascending != pending.query.order.ascending)
+    return find(database, store, filter);
+  // The visit is quick with every row read: it tells whether any record changed meanwhile.
+  query_.reset();
+  if (gather(database, store, pending.query) != pending.gathered || pending.changes != changes_)
+    return find(database, store, filter);
+  listed_ = std::move(pending.order);
+  dropRemoved(database, store);
+  query_ = std::move(pending.query);
   return listedRows();
 }
 
@@ -131,6 +224,7 @@ void DropQueryCache::readAhead(const Database& database, std::string_view store,
   if (order.path != sortPath_) {
     sortPath_ = order.path;
     ++sortGeneration_;
+    ++changes_;
   }
   for (const std::string& key : keys) {
     if (const std::optional<RecordView> record = database.view(store, key)) {
@@ -202,6 +296,7 @@ void DropQueryCache::eraseRow(std::size_t index) {
   if (!rows_[index].texts)
     missingTexts_ -= std::min<std::size_t>(1, missingTexts_);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+  ++changes_;
   for (std::size_t& listed : listed_) {
     if (listed > index)
       --listed;
@@ -258,6 +353,7 @@ void DropQueryCache::dropRemoved(const Database& database, std::string_view stor
     ++kept;
   }
   rows_.resize(kept);
+  ++changes_;
   std::erase_if(listed_, [&](std::size_t index) { return moved[index] == kGone; });
   for (std::size_t& index : listed_)
     index = moved[index];

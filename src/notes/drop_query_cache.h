@@ -27,11 +27,24 @@ namespace zorv {
 // (installTexts); a search that finds a drop without them makes them itself.
 class DropQueryCache {
  public:
+  // Rows a sort step puts in order at once.
+  static constexpr std::size_t kSortRun = 2048;
+
   // The rows of the drops the query keeps, in its order. Throws what decoding a malformed
   // record throws.
   std::vector<std::shared_ptr<const DropListRow>> find(const Database& database,
                                                        std::string_view store,
                                                        const DocFilter& filter);
+  // find spread over several calls, so that sorting a long list leaves the loop free between
+  // them: startFind gathers the rows the query keeps, each sortStep sorts a share of them and
+  // gives false once they are in order, and finishFind gives what find would give now. When a
+  // record or the cache changed meanwhile, finishFind runs find instead.
+  void startFind(const Database& database, std::string_view store, const DocFilter& filter);
+  bool sortStep();
+  std::vector<std::shared_ptr<const DropListRow>> finishFind(const Database& database,
+                                                             std::string_view store,
+                                                             const DocFilter& filter);
+
   // What find would give now, worked out from the last result when only the records under
   // `keys` changed since (removed ones too): each of them leaves its place and, when the query
   // keeps it, is put where the sort order wants it. Runs find when the filter differs from the
@@ -79,6 +92,8 @@ class DropQueryCache {
 
   // Above this many changed records a full query is about as quick.
   static constexpr std::size_t kMaxUpdates = 64;
+  // Rows a step merges: about the comparisons of sorting one run.
+  static constexpr std::size_t kMergeWork = 16 * 2048;
 
   // The conditions and the order of the last query, whose result `listed_` holds.
   struct Query {
@@ -86,6 +101,22 @@ class DropQueryCache {
     SortOrder order;
   };
 
+  // A find spread over sortStep calls: the gathered rows in key order, and the same rows being
+  // sorted: runs of kSortRun rows first, then merged pairwise into runs twice as long.
+  struct PendingFind {
+    Query query;
+    std::uint64_t changes = 0;  // `changes_` when gathered
+    std::vector<std::size_t> gathered{};
+    std::vector<std::size_t> order{};
+    std::vector<std::size_t> merged{};  // the merge pass under way writes here
+    std::size_t run = 0;                // sorted runs have this length
+    std::size_t next = 0;               // where the next run to sort or merge starts
+  };
+
+  Query makeQuery(const DocFilter& filter);
+  // Visits every record: the rows the query keeps, in key order.
+  std::vector<std::size_t> gather(const Database& database, std::string_view store,
+                                  const Query& query);
   std::size_t locate(const RecordView& record);
   // Whether the query keeps the row; reads and keeps its list row, search texts and sort value.
   bool admits(Row& row, const RecordView& record, const ListConditions& conditions,
@@ -103,6 +134,10 @@ class DropQueryCache {
   std::string sortPath_;
   std::uint64_t sortGeneration_ = 0;
   std::size_t missingTexts_ = 0;
+  // Counts what moves rows or changes what they sort by, which a pending find's indices and
+  // order do not follow.
+  std::uint64_t changes_ = 0;
+  std::optional<PendingFind> pending_;
 };
 
 }  // namespace zorv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -349,6 +350,72 @@ TEST_F(DropListRowsTest, AnUpdateUnderAnotherFilterOrAfterAFailureQueriesAgain) 
   put("d5", record("d5"));  // not announced
   put("d4", record("d4"));
   EXPECT_EQ(cache.update(drops_.database(), "drops", work, {"d4"}).size(), 4u);
+}
+
+Ids ids(const std::vector<std::shared_ptr<const DropListRow>>& rows) {
+  Ids result;
+  for (const auto& row : rows)
+    result.push_back(row->id);
+  return result;
+}
+
+TEST_F(DropListRowsTest, AFindInStepsListsWhatAFindListsWhateverChangesMeanwhile) {
+  std::mt19937 random(5);
+  std::vector<std::pair<std::string, Json>> records;
+  // Several runs to sort and merge, the last one short.
+  for (std::size_t i = 0; i < 2 * DropQueryCache::kSortRun + 100; ++i) {
+    const std::string id = "d" + std::to_string(10000 + i);
+    records.emplace_back(id, randomRecord(id, random));
+  }
+  drops_.database().putAll("drops", records);
+  const auto restore = [&] {
+    for (const std::size_t changed : {3, 7, 11})
+      put(records[changed].first, records[changed].second);
+    if (drops_.database().contains("drops", "d00001"))
+      drops_.database().remove("drops", "d00001");
+  };
+  DocFilter byTitle;
+  byTitle.area = "";
+  byTitle.sortAsc = true;
+  byTitle.sortField = SortField::title;
+  DocFilter newestFirst;
+  newestFirst.area = "";
+  DocFilter oldestFirst = byTitle.copyWith({.sortField = SortField::createdAt});
+  const std::vector<std::pair<std::string, std::function<void(DropQueryCache&)>>> meanwhile = {
+      {"nothing", [](DropQueryCache&) {}},
+      {"a record changed",
+       [&](DropQueryCache&) {
+         put("d10007", record("d10007", {{"title", "Aardvark"}, {"area", "-"}}));
+       }},
+      {"a record added", [&](DropQueryCache&) { put("d00001", record("d00001")); }},
+      {"a record removed", [&](DropQueryCache&) { drops_.database().remove("drops", "d10011"); }},
+      {"a query in another order",
+       [&](DropQueryCache& cache) { cache.find(drops_.database(), "drops", oldestFirst); }},
+  };
+  for (const DocFilter& filter : {byTitle, newestFirst}) {
+    for (const auto& [name, change] : meanwhile) {
+      DropQueryCache cache;
+      cache.startFind(drops_.database(), "drops", filter);
+      ASSERT_TRUE(cache.sortStep()) << name;
+      change(cache);
+      int steps = 1;
+      while (cache.sortStep())
+        ++steps;
+      if (name == "nothing") {
+        EXPECT_GE(steps, 2) << "runs sorted and merged in separate steps";
+      }
+      const auto found = cache.finishFind(drops_.database(), "drops", filter);
+      const auto expected = DropQueryCache().find(drops_.database(), "drops", filter);
+      ASSERT_EQ(found.size(), expected.size()) << name;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(*found[i], *expected[i]) << name << ", row " << i;
+      // The result is the one later updates start from.
+      put("d10003", record("d10003", {{"area", "-"}}));
+      const auto updated = cache.update(drops_.database(), "drops", filter, {"d10003"});
+      EXPECT_EQ(ids(updated), drops_.database().findKeys("drops", getDropDbFilter(filter))) << name;
+      restore();
+    }
+  }
 }
 
 TEST_F(DropListRowsTest, AFirstLoadOfManyDropsReadsInStepsAndListsWhatAQueryFinds) {

@@ -158,7 +158,9 @@ void LazyRows::layoutRows() {
           widget->set_size_request(std::max(1, width_ - 2 * kPadding), -1);
           layout_.put(*widget, kPadding, offsets_[i]);
           widget->show_all();
-          row = rows_.emplace(keys_[i], Row{.widget = widget, .index = i, .y = offsets_[i]}).first;
+          // Not at its place yet, so that place() allocates it: the layout allocates its
+          // children before this runs, and a row only put would show in the next frame.
+          row = rows_.emplace(keys_[i], Row{.widget = widget, .index = i, .y = -1}).first;
         }
         const int height = measure(*row->second.widget);
         if (height != heights_[i]) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -411,6 +412,67 @@ TEST_F(ManyDropsTest, BuildsOnlyTheRowsOnScreen) {
   EXPECT_LE(y + last->get_allocated_height(), scroll->get_allocated_height());
   std::cout << "[ timing   ] write " << seedMs << " ms, reload " << reloadMs << " ms, show "
             << showMs << " ms (" << built << " rows), scroll to the end " << scrollMs << " ms\n";
+}
+
+// The first frame waits only for the rows it shows, each at its place; the rows of the margin
+// below come right after it, so that a short scroll finds them built, and the list reads in
+// order throughout.
+TEST_F(DropListBodyTest, TheFirstFrameBuildsTheRowsInViewAndTheMarginFollows) {
+  constexpr int kDrops = 30;
+  for (int i = 0; i < kDrops; ++i)
+    addDrop([i](DropDoc& drop) { drop.title = "Drop " + std::to_string(i); });
+  reload();
+  // The built rows from the top, and how many of them lie wholly below the view.
+  const auto builtRows = [](Gtk::Widget& body) {
+    std::vector<std::pair<int, std::string>> rows;
+    int below = 0;
+    for (DropListItem* item : findAll<DropListItem>(body)) {
+      int x = 0;
+      int y = 0;
+      EXPECT_TRUE(item->translate_coordinates(body, 0, 0, x, y));
+      EXPECT_GE(y, 0) << "a row not allocated";
+      below += y >= body.get_allocated_height() ? 1 : 0;
+      rows.emplace_back(y, item->get_accessible()->get_name());
+    }
+    std::sort(rows.begin(), rows.end());
+    Texts names;
+    for (const auto& row : rows)
+      names.push_back(row.second);
+    return std::pair{names, below};
+  };
+  const auto newestFirst = [](const Texts& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] != "Drop " + std::to_string(kDrops - 1 - static_cast<int>(i)))
+        return false;
+    }
+    return true;
+  };
+  std::optional<std::pair<Texts, int>> firstFrame;
+  sigc::connection drawn;
+  showRoot([&] {
+    auto* body = Gtk::make_managed<DropListBody>();
+    drawn = body->signal_draw().connect(
+        [&, body](const Cairo::RefPtr<Cairo::Context>&) {
+          if (!firstFrame && !findAll<DropListItem>(*body).empty())
+            firstFrame = builtRows(*body);
+          return false;
+        },
+        false);
+    return body;
+  });
+  drawn.disconnect();
+  ASSERT_TRUE(firstFrame);
+  EXPECT_EQ(firstFrame->second, 0) << "rows below the view waited for";
+  EXPECT_GT(firstFrame->first.size(), 3u);
+  EXPECT_TRUE(newestFirst(firstFrame->first)) << ::testing::PrintToString(firstFrame->first);
+
+  const auto [names, below] = builtRows(page());
+  EXPECT_GT(below, 0) << "no margin built after the first frame";
+  EXPECT_LT(names.size(), static_cast<std::size_t>(kDrops));
+  EXPECT_TRUE(newestFirst(names)) << ::testing::PrintToString(names);
+  ASSERT_TRUE(dynamic_cast<DropListBody&>(page()).focusFirstShown());
+  EXPECT_EQ(dynamic_cast<DropListItem*>(window_->get_focus()),
+            findNamed<DropListItem>(page(), "Drop 29"));
 }
 
 TEST_F(DropListBodyTest, DrawerCountsTheReadingListOfTheArea) {

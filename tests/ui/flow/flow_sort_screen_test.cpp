@@ -1,5 +1,6 @@
 #include "ui/screens/flow/flow_sort_screen.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,35 @@ TEST_F(FlowSortScreenTest, AThousandDropsBuildOnlyTheRowsInViewAndAMoveWritesOne
   body().moveRow(999, 0);
   ASSERT_TRUE(waitUntil([this] { return listedIds().front() == "d999"; }));
   EXPECT_EQ(written, 1);
+}
+
+// The rows built for a frame are at their places in it, not 1 px at the top until the next one.
+TEST_F(FlowSortScreenTest, TheFirstFrameWithRowsShowsEachAtItsPlace) {
+  storeFlowOf(30);
+  std::optional<std::vector<int>> firstTops;
+  sigc::connection drawn = window_->signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        const auto bodies = findAll<FlowSortBody>(*window_);
+        if (firstTops || bodies.empty())
+          return false;
+        std::vector<int> tops;
+        for (DropListItem* item : findAll<DropListItem>(*bodies.front())) {
+          int x = 0;
+          int y = 0;
+          EXPECT_TRUE(item->translate_coordinates(*bodies.front(), 0, 0, x, y));
+          tops.push_back(y);
+        }
+        if (!tops.empty())
+          firstTops = tops;
+        return false;
+      },
+      false);
+  openSort("f");
+  drawn.disconnect();
+  ASSERT_TRUE(firstTops);
+  EXPECT_GT(firstTops->size(), 3u);
+  for (const int top : *firstTops)
+    EXPECT_GE(top, 0) << "a row not allocated";
 }
 
 TEST_F(FlowSortScreenTest, TheCloseButtonOfACustomBackLeadsHome) {

@@ -1,5 +1,6 @@
 #include "ui/screens/drop/drop_list_body.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ DropListBody::DropListBody() {
 
 DropListBody::~DropListBody() {
   scrolled_.disconnect();
+  marginIdle_.disconnect();
   listState_.cancel();
   counts_.cancel();
 }
@@ -237,6 +239,7 @@ void DropListBody::layoutRows() {
   const std::size_t count = keys_.size();
   std::size_t first = 0;
   std::size_t end = 0;
+  bool marginMissing = false;
   computeOffsets();
   if (width_ > 0 && count > 0) {
     for (int pass = 0; pass < kLayoutPasses; ++pass) {
@@ -254,11 +257,21 @@ void DropListBody::layoutRows() {
       while (end < count && offsets_[end] < top + page + margin)
         ++end;
       bool changed = false;
+      marginMissing = false;
       for (std::size_t i = first; i < end; ++i) {
         auto row = rows_.find(keys_[i]);
-        if (row == rows_.end())
-          row = rows_.emplace(keys_[i], Row{.widget = buildRow(i), .index = i, .y = offsets_[i]})
-                    .first;
+        if (row == rows_.end()) {
+          // A row costs about a millisecond to build and measure (the first ones several):
+          // the frame waits only for the rows it shows.
+          const bool inView = offsets_[i + 1] - kGap > top && offsets_[i] < top + page;
+          if (!inView && !withMargin_) {
+            marginMissing = true;
+            continue;
+          }
+          // Not at its place yet, so that place() allocates it: the layout allocates its
+          // children before this runs, and a row only put would show in the next frame.
+          row = rows_.emplace(keys_[i], Row{.widget = buildRow(i), .index = i, .y = -1}).first;
+        }
         // A built row is measured again on every pass: its height also changes at the same
         // width, when the base text size is restyled or a setting hides or shows its lines.
         // Its size request is cached by GTK until it changes, so this costs little.
@@ -296,6 +309,15 @@ void DropListBody::layoutRows() {
   }
   layout_.setContentSize(std::max(1, width_), count > 0 ? offsets_[count] + kPadding : 0);
   layingOut_ = false;
+  if (marginMissing && !marginIdle_.connected())
+    marginIdle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &DropListBody::buildMargin));
+}
+
+bool DropListBody::buildMargin() {
+  withMargin_ = true;
+  layoutRows();
+  withMargin_ = false;
+  return false;
 }
 
 void DropListBody::place(Row& row, int y) {

@@ -48,8 +48,10 @@ class DropListBody : public Gtk::Overlay {
   void showLoading();
   // Whether drops of the shown kind (trashed or not) are stored at all.
   bool anyStored() const;
-  // Builds the rows of the visible range, drops the others and places them.
+  // Builds the rows in view, drops those beyond the margin and places them. The rows in the
+  // margin are built at the next idle turn, after the frame that shows the view.
   void layoutRows();
+  bool buildMargin();
   Gtk::Widget* buildRow(std::size_t index);
   // Moves a built row to y.
   void place(Row& row, int y);
@@ -97,6 +99,8 @@ class DropListBody : public Gtk::Overlay {
   std::map<std::string, Row> rows_;
   int width_ = 0;
   bool layingOut_ = false;
+  bool withMargin_ = false;  // layoutRows builds the rows in the margin too
+  sigc::connection marginIdle_;
   // The drop and list position of a row removed while it had the focus, which the layout then
   // gives to a row in view.
   struct LostFocus {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,13 +111,12 @@ struct App {
     zorv::blockOn(flowList.reloadList());
     zorv::blockOn(flowActive.reloadList());
   }
-  // Types one word into the search field; gives the number of drops listed.
+  // Types one word into the search field; gives the number of drops listed. The first search
+  // waits for the search texts the worker makes after the first load.
   std::size_t type(const std::string& text) {
     filter.setSearchText(text);
-    const auto& state = dropList.state();
-    if (state.isLoading)
-      throw std::logic_error("the drop list is still loading");
-    return state.list.size();
+    scheduler.runUntil([this] { return !dropList.state().isLoading; });
+    return dropList.state().list.size();
   }
 };
 

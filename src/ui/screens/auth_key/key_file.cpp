@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/translations.h"
 #include "crypto/secret_key.h"
+#include "documents/base64.h"
 #include "ui/navigate/app_messenger.h"
 #include "ui/screens/auth_key/secret_text.h"
 #include "ui/screens/data/file_picker.h"
@@ -24,9 +26,7 @@ std::optional<std::string> readKeyFileText(const std::string& path) {
     return std::nullopt;
   text.resize(static_cast<std::size_t>(file.gcount()));
   // Base64 has no white space, so what an editor appended is not part of the message.
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
+  return withoutTrailingBlanks(std::move(text));
 }
 
 bool writeKeyFileText(const std::string& path, const std::string& text) {

@@ -146,8 +146,8 @@ std::shared_ptr<AccountInfo> accountInfoFromEnvironment() {
 }
 
 // Links the account of the token and prints its id.
-int addAccount(Io& io, Accounts& accounts, const std::string& token, const std::string& type,
-               const std::optional<std::string>& refresh) {
+int addAccount(Io& io, Accounts& accounts, const std::optional<std::string>& token,
+               const std::string& type, const std::optional<std::string>& refresh) {
   AuthTokenAnswer answer{};
   try {
     answer = blockOn(accounts.list->addToken(token, type, refresh));
@@ -156,7 +156,8 @@ int addAccount(Io& io, Accounts& accounts, const std::string& token, const std::
   }
   if (answer != AuthTokenAnswer::addedYandex && answer != AuthTokenAnswer::addedGoogle)
     throw CliError(kExitFailed, std::string(authTokenAnswerMessage(answer)));
-  const std::optional<AuthDoc> linked = blockOn(accounts.store->findByStringValue(token));
+  // Only a present token is added.
+  const std::optional<AuthDoc> linked = blockOn(accounts.store->findByStringValue(*token));
   io.out << (linked ? linked->id : "") << "\n";
   return kExitOk;
 }
@@ -175,7 +176,7 @@ int link(Args args, Io& io) {
   const std::optional<std::string> refreshEnv = parsed.get("--refresh-env");
   const std::optional<std::string> refresh = refreshEnv ? secretFromEnv(*refreshEnv) : std::nullopt;
   return withAccounts(io, accountInfoFromEnvironment(), [&](Accounts& accounts) {
-    return addAccount(io, accounts, *token, type, refresh);
+    return addAccount(io, accounts, token, type, refresh);
   });
 }
 

@@ -46,7 +46,7 @@ TEST_F(KeyedSlotsTest, ARefreshRebuildsOnlyTheSlotWhoseKeyChanged) {
   EXPECT_EQ(shown(slots_->barSlot()), "1");
   EXPECT_EQ(shown(slots_->bodySlot()), "a");
 
-  bodyKey_ = "b";
+  bodyKey_ = std::string("b");
   slots_->refresh();
   EXPECT_EQ(barBuilds_, 1);
   EXPECT_EQ(bodyBuilds_, 2);
@@ -63,7 +63,7 @@ TEST_F(KeyedSlotsTest, ARefreshRebuildsOnlyTheSlotWhoseKeyChanged) {
 
 TEST_F(KeyedSlotsTest, AsksForARefreshGiveOneOnceTheHandlerReturnedAndNoneAfterTheSlotsAreGone) {
   slots_->refresh();
-  bodyKey_ = "b";
+  bodyKey_ = std::string("b");
   slots_->scheduleRefresh();
   slots_->scheduleRefresh();
   EXPECT_EQ(bodyBuilds_, 1);
@@ -71,7 +71,7 @@ TEST_F(KeyedSlotsTest, AsksForARefreshGiveOneOnceTheHandlerReturnedAndNoneAfterT
   EXPECT_EQ(bodyBuilds_, 2);
   EXPECT_EQ(refreshes_, 2);
 
-  bodyKey_ = "c";
+  bodyKey_ = std::string("c");
   slots_->scheduleRefresh();
   slots_.reset();
   pumpEvents();
